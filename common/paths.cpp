@@ -1,0 +1,96 @@
+#include "common/paths.h"
+
+#include <QString>
+#include <filesystem>
+
+#include "common/errors.h"
+#include "common/strutil.h"
+#include "common/text.h"
+
+namespace fs = std::filesystem;
+
+namespace vpath {
+namespace {
+
+std::string lowerUtf8(const std::string& s) {
+    return vtext::toQ(vtext::fromUtf8(s)).toLower().toUtf8().toStdString();
+}
+
+}  // namespace
+
+std::string resolve(const std::string& name) {
+    std::string p = vtext::toUtf8(vstr::replaceAll(name, "\\", "/"));
+    std::error_code ec;
+    if (p.empty() || fs::exists(p, ec)) return p;
+    // Walk the parts, matching each one that is missing by letter case.
+    bool absolute = p[0] == '/';
+    fs::path cur = absolute ? fs::path("/") : fs::path();
+    size_t i = absolute ? 1 : 0;
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos) j = p.size();
+        std::string part = p.substr(i, j - i);
+        i = j + 1;
+        if (part.empty()) continue;
+        fs::path next = cur / part;
+        if (!fs::exists(next, ec) && part != "." && part != "..") {
+            fs::path dir = cur.empty() ? fs::path(".") : cur;
+            std::string want = lowerUtf8(part);
+            for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+                std::string fn = it->path().filename().string();
+                if (lowerUtf8(fn) == want) {
+                    next = cur / fn;
+                    break;
+                }
+            }
+        }
+        cur = next;
+    }
+    std::string out = cur.string();
+    if (!p.empty() && p.back() == '/' && (out.empty() || out.back() != '/')) out += '/';
+    return out;
+}
+
+bool fileExists(const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && fs::is_regular_file(resolve(name), ec);
+}
+
+bool dirExists(const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && fs::is_directory(resolve(name), ec);
+}
+
+bool isInside(const std::string& folder, const std::string& name) {
+    (void)folder;
+    std::string n = vstr::replaceAll(name, "\\", "/");
+    if (n.empty()) return true;
+    if (n[0] == '/') return false;
+    if (n.size() >= 2 && n[1] == ':') return false;  // drive letters
+    int depth = 0;
+    size_t i = 0;
+    while (i <= n.size()) {
+        size_t j = n.find('/', i);
+        if (j == std::string::npos) j = n.size();
+        std::string part = n.substr(i, j - i);
+        i = j + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+std::string openErrorText(const std::string& name) {
+    return "Cannot open file \"" + name + "\". No such file or directory";
+}
+
+std::string inside(const std::string& folder, const std::string& name) {
+    if (!isInside(folder, name)) throw EFOpenError(openErrorText(name));
+    return folder + name;
+}
+
+}  // namespace vpath

@@ -1,0 +1,127 @@
+#include "common/strutil.h"
+
+#include <climits>
+
+#include "common/errors.h"
+
+namespace vstr {
+
+std::string trim(std::string_view s) { return trimRight(trimLeft(s)); }
+
+std::string trimLeft(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+    return std::string(s.substr(i));
+}
+
+std::string trimRight(std::string_view s) {
+    size_t n = s.size();
+    while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+    return std::string(s.substr(0, n));
+}
+
+std::optional<int> tryToInt(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        neg = s[i] == '-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < s.size() && s[i] == '$') {
+        hex = true;
+        ++i;
+    } else if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= s.size()) return std::nullopt;
+    unsigned long long v = 0;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
+        v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
+        if (v > 0xFFFFFFFFULL) return std::nullopt;
+    }
+    if (hex) {
+        // Hexadecimal texts cover the whole 32-bit pattern ("$FFFFFFFF" is -1).
+        auto u = static_cast<unsigned int>(v);
+        int r = static_cast<int>(u);
+        return neg ? -r : r;
+    }
+    if (neg) {
+        if (v > 2147483648ULL) return std::nullopt;
+        return static_cast<int>(-static_cast<long long>(v));
+    }
+    if (v > static_cast<unsigned long long>(INT_MAX)) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+int toInt(std::string_view s) {
+    if (auto v = tryToInt(s)) return *v;
+    throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+}
+
+int toIntDef(std::string_view s, int def) {
+    auto v = tryToInt(s);
+    return v ? *v : def;
+}
+
+std::string intToStr(long long v) { return std::to_string(v); }
+
+int pos(std::string_view sub, std::string_view s) {
+    if (sub.empty()) return 0;
+    auto p = s.find(sub);
+    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+std::string copy(std::string_view s, long long index, long long count) {
+    if (index < 1) index = 1;
+    if (count <= 0 || index > static_cast<long long>(s.size())) return {};
+    auto start = static_cast<size_t>(index - 1);
+    return std::string(s.substr(start, static_cast<size_t>(count)));
+}
+
+bool contains(std::string_view s, std::string_view sub) { return s.find(sub) != std::string_view::npos; }
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool endsWith(std::string_view s, std::string_view x) {
+    return s.size() >= x.size() && s.substr(s.size() - x.size()) == x;
+}
+
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return r;
+}
+
+std::string lowerAscii(std::string_view s) {
+    std::string r(s);
+    for (auto& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return r;
+}
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+    if (from.empty()) return s;
+    size_t p = 0;
+    while ((p = s.find(from, p)) != std::string::npos) {
+        s.replace(p, from.size(), to);
+        p += to.size();
+    }
+    return s;
+}
+
+}  // namespace vstr

@@ -1,0 +1,38 @@
+// The system's string and number rules, done once and without the locale.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vstr {
+
+// Trimming drops every character up to and including the blank (codes 0..32).
+std::string trim(std::string_view s);
+std::string trimLeft(std::string_view s);
+std::string trimRight(std::string_view s);
+
+// Whole-number reading: leading blanks, an optional sign, then decimal digits, or
+// hexadecimal after "$", "x", "X", "0x" or "0X". Anything else (trailing blanks,
+// fractions, overflow, empty) is not a number.
+std::optional<int> tryToInt(std::string_view s);
+// As tryToInt, raising EConvertError ("'s' is not a valid integer value").
+int toInt(std::string_view s);
+int toIntDef(std::string_view s, int def);
+std::string intToStr(long long v);
+
+// 1-based position of sub in s, 0 when absent (as scripts count).
+int pos(std::string_view sub, std::string_view s);
+// 1-based copy of count characters from index; out-of-range parts are clipped.
+std::string copy(std::string_view s, long long index, long long count);
+bool contains(std::string_view s, std::string_view sub);
+bool startsWith(std::string_view s, std::string_view prefix);
+bool endsWith(std::string_view s, std::string_view suffix);
+
+// ASCII-only case changes (the byte values of accented letters are left alone).
+std::string upperAscii(std::string_view s);
+std::string lowerAscii(std::string_view s);
+
+// Replaces every occurrence of from by to.
+std::string replaceAll(std::string s, std::string_view from, std::string_view to);
+
+}  // namespace vstr

@@ -1,0 +1,9 @@
+#include "interpreter/form3.h"
+
+TForm3* Form3 = nullptr;
+
+TForm3::TForm3() : Form("Form3") { Form3 = this; }
+
+TForm3::~TForm3() {
+    if (Form3 == this) Form3 = nullptr;
+}

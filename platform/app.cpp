@@ -1,0 +1,82 @@
+#include "platform/app.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QThread>
+#include <exception>
+#include <iostream>
+
+#include "common/errors.h"
+#include "common/text.h"
+
+namespace vapp {
+namespace {
+ErrorSink g_sink;
+bool g_terminated = false;
+int g_activeOverride = -1;
+}  // namespace
+
+void reportError(const std::string& message) {
+    if (g_sink) {
+        g_sink(message);
+        return;
+    }
+    std::cerr << vtext::toUtf8(message) << std::endl;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+        QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), vtext::toQ(message));
+        box.exec();
+    }
+}
+
+void setErrorSink(ErrorSink sink) { g_sink = std::move(sink); }
+
+void guarded(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const VError& e) {
+        reportError(e.what());
+    } catch (const std::exception& e) {
+        reportError(e.what());
+    }
+}
+
+void processMessages() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void waitEvents(int ms) {
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, ms);
+}
+
+void sleepResponsive(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!g_terminated) {
+        qint64 left = ms - t.elapsed();
+        if (left <= 0) break;
+        processMessages();
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+    }
+}
+
+bool terminated() { return g_terminated; }
+void terminate() {
+    g_terminated = true;
+    if (QCoreApplication::instance()) QCoreApplication::quit();
+}
+void resetTerminated() { g_terminated = false; }
+
+bool isActive() {
+    if (g_activeOverride >= 0) return g_activeOverride != 0;
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+void setActiveOverride(int active) { g_activeOverride = active; }
+
+}  // namespace vapp

@@ -1,0 +1,39 @@
+// Application services: the standard error report, the guard around every
+// entry from Qt, message processing, termination and the active-application rule.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace vapp {
+
+// Shows an error's message as the application's standard error report. Tests
+// capture the reports with setErrorSink.
+void reportError(const std::string& message);
+using ErrorSink = std::function<void(const std::string&)>;
+// Replaces the report (an empty sink restores the default message box).
+void setErrorSink(ErrorSink sink);
+
+// Runs f; any error it raises is reported and ends only this event.
+void guarded(const std::function<void()>& f);
+
+// Processes pending events once (the system's "process messages").
+void processMessages();
+// Waits up to ms for events and processes them; never spins a core.
+void waitEvents(int ms);
+// Sleeps about ms while keeping the windows responsive; returns early at program end.
+void sleepResponsive(int ms);
+
+// The program was told to end: waits and loops stop.
+bool terminated();
+void terminate();
+void resetTerminated();  // for tests creating the windows again
+
+// True while the program is the active application (frame timers tick only then).
+bool isActive();
+// Tests force the answer; -1 returns to asking the window system.
+void setActiveOverride(int active);
+
+}  // namespace vapp
+
+// Wraps a slot or handler body in the guard.
+#define V_GUARD(body) vapp::guarded([&] { body; })

@@ -1,0 +1,196 @@
+#include "platform/bitmap.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "common/errors.h"
+#include "common/paths.h"
+#include "common/text.h"
+
+namespace {
+constexpr int kDotsPerMeter = 3780;  // 96 dots per inch
+
+QImage makeImage(int w, int h) {
+    QImage img(std::max(0, w), std::max(0, h), QImage::Format_RGB32);
+    img.setDotsPerMeterX(kDotsPerMeter);
+    img.setDotsPerMeterY(kDotsPerMeter);
+    img.fill(Qt::white);
+    return img;
+}
+
+QFont toQFont(const FontSpec& f) {
+    QFont q(vtext::toQ(f.Name));
+    // Points at 96 dots per inch, as the original screens measured them.
+    q.setPixelSize(std::max(1, (f.Size * 96 + 36) / 72));
+    q.setBold(f.Bold);
+    q.setItalic(f.Italic);
+    q.setUnderline(f.Underline);
+    q.setStrikeOut(f.StrikeOut);
+    return q;
+}
+}  // namespace
+
+QColor toQColor(TColor c) { return QColor(vcolour::red(c), vcolour::green(c), vcolour::blue(c)); }
+
+Bitmap::Bitmap() = default;
+Bitmap::Bitmap(int w, int h) : img_(makeImage(w, h)) {}
+Bitmap::Bitmap(const Bitmap& o)
+    : pixelFormat(o.pixelFormat), Transparent(o.Transparent), TransparentColor(o.TransparentColor), img_(o.img_) {
+    canvas_.PenColor = o.canvas_.PenColor;
+    canvas_.PenWidth = o.canvas_.PenWidth;
+    canvas_.BrushColor = o.canvas_.BrushColor;
+    canvas_.BrushClear = o.canvas_.BrushClear;
+    canvas_.Font = o.canvas_.Font;
+}
+Bitmap& Bitmap::operator=(const Bitmap& o) {
+    if (this != &o) {
+        img_ = o.img_;
+        pixelFormat = o.pixelFormat;
+        Transparent = o.Transparent;
+        TransparentColor = o.TransparentColor;
+    }
+    return *this;
+}
+
+void Bitmap::setSize(int w, int h) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (w == width() && h == height() && !img_.isNull()) return;
+    QImage n = makeImage(w, h);
+    if (!img_.isNull() && w > 0 && h > 0) {
+        QPainter p(&n);
+        p.drawImage(0, 0, img_);
+    }
+    img_ = n;
+}
+
+void Bitmap::setImage(const QImage& img) {
+    img_ = img.convertToFormat(QImage::Format_RGB32);
+    img_.setDotsPerMeterX(kDotsPerMeter);
+    img_.setDotsPerMeterY(kDotsPerMeter);
+}
+
+void Bitmap::clear() { img_ = QImage(); }
+
+void Bitmap::fill(TColor c) {
+    if (!img_.isNull()) img_.fill(toQRgb(c));
+}
+
+void Bitmap::loadFromFile(const std::string& name) {
+    QImage img;
+    if (!img.load(QString::fromStdString(vpath::resolve(name)))) throw EFOpenError(vpath::openErrorText(name));
+    setImage(img);
+}
+
+void Bitmap::saveToFile(const std::string& name) const {
+    if (!img_.save(QString::fromStdString(vpath::resolve(name)), "BMP"))
+        throw EFOpenError("Cannot create file \"" + name + "\"");
+}
+
+TColor Canvas::pixel(int x, int y) const {
+    const QImage& img = bmp_.image();
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return -1;
+    return fromQRgb(reinterpret_cast<const QRgb*>(img.constScanLine(y))[x]);
+}
+
+void Canvas::setPixel(int x, int y, TColor c) {
+    QImage& img = bmp_.image();
+    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
+    reinterpret_cast<QRgb*>(img.scanLine(y))[x] = toQRgb(c);
+}
+
+void Canvas::setupPainter(QPainter& p) const {
+    QPen pen(toQColor(PenColor));
+    pen.setWidth(PenWidth);
+    p.setPen(pen);
+    if (BrushClear)
+        p.setBrush(Qt::NoBrush);
+    else
+        p.setBrush(toQColor(BrushColor));
+}
+
+void Canvas::fillRect(int x1, int y1, int x2, int y2) {
+    if (bmp_.empty() || BrushClear) return;
+    QPainter p(&bmp_.image());
+    p.fillRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), toQColor(BrushColor));
+}
+
+void Canvas::lineTo(int x, int y) {
+    if (!bmp_.empty()) {
+        QPainter p(&bmp_.image());
+        setupPainter(p);
+        p.drawLine(PenX, PenY, x, y);
+    }
+    PenX = x;
+    PenY = y;
+}
+
+void Canvas::rectangle(int x1, int y1, int x2, int y2) {
+    if (bmp_.empty()) return;
+    QPainter p(&bmp_.image());
+    setupPainter(p);
+    p.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+void Canvas::ellipse(int x1, int y1, int x2, int y2) {
+    if (bmp_.empty()) return;
+    QPainter p(&bmp_.image());
+    p.setRenderHint(QPainter::Antialiasing, false);
+    setupPainter(p);
+    p.drawEllipse(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+void Canvas::textOut(int x, int y, const std::string& text) {
+    if (bmp_.empty()) {
+        PenX = x + textWidth(text);
+        PenY = y;
+        return;
+    }
+    QPainter p(&bmp_.image());
+    QFont f = toQFont(Font);
+    p.setFont(f);
+    QFontMetrics fm(f);
+    QString s = vtext::toQ(text);
+    QRect r(x, y, fm.horizontalAdvance(s), fm.height());
+    if (!BrushClear) p.fillRect(r, toQColor(BrushColor));
+    p.setPen(toQColor(Font.Color));
+    p.drawText(x, y + fm.ascent(), s);
+    PenX = x + r.width();
+    PenY = y;
+}
+
+int Canvas::textWidth(const std::string& text) const {
+    return QFontMetrics(toQFont(Font)).horizontalAdvance(vtext::toQ(text));
+}
+
+int Canvas::textHeight(const std::string&) const { return QFontMetrics(toQFont(Font)).height(); }
+
+void Canvas::copyRect(int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh) {
+    if (bmp_.empty() || src.empty()) return;
+    QPainter p(&bmp_.image());
+    p.drawImage(QRect(dx, dy, dw, dh), src.image(), QRect(sx, sy, sw, sh));
+}
+
+void Canvas::draw(int x, int y, const Bitmap& src) {
+    if (bmp_.empty() || src.empty()) return;
+    QImage& dst = bmp_.image();
+    if (!src.Transparent) {
+        QPainter p(&dst);
+        p.drawImage(x, y, src.image());
+        return;
+    }
+    // Scanline copy that skips the transparent colour.
+    const QRgb key = toQRgb(src.TransparentColor) & 0xFFFFFF;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(dst.width(), x + src.width()), y1 = std::min(dst.height(), y + src.height());
+    for (int yy = y0; yy < y1; ++yy) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(src.image().constScanLine(yy - y));
+        QRgb* d = reinterpret_cast<QRgb*>(dst.scanLine(yy));
+        for (int xx = x0; xx < x1; ++xx) {
+            QRgb v = s[xx - x];
+            if ((v & 0xFFFFFF) != key) d[xx] = v;
+        }
+    }
+}

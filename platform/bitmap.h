@@ -1,0 +1,95 @@
+// Drawing surfaces: a Bitmap over a QImage at 96 dots per inch with its own
+// persistent pen, brush, font and pen position (the Canvas), so that a font set
+// by one instruction is there for the next.
+#pragma once
+#include <QImage>
+#include <string>
+
+#include "common/colour.h"
+
+class QPainter;
+
+enum class PixelFormat { Device, pf1bit, pf8bit, pf24bit, pf32bit };
+
+struct FontSpec {
+    std::string Name = "Arial";  // Windows-1252
+    int Size = 10;               // points at 96 dots per inch
+    TColor Color = clBlack;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+};
+
+class Bitmap;
+
+class Canvas {
+public:
+    explicit Canvas(Bitmap& owner) : bmp_(owner) {}
+
+    TColor PenColor = clBlack;
+    int PenWidth = 1;
+    TColor BrushColor = clWhite;
+    bool BrushClear = false;  // bsClear: text and shapes leave the background
+    FontSpec Font;
+    int PenX = 0, PenY = 0;
+
+    TColor pixel(int x, int y) const;
+    void setPixel(int x, int y, TColor c);
+    void fillRect(int x1, int y1, int x2, int y2);  // brush, right/bottom exclusive
+    void moveTo(int x, int y) { PenX = x; PenY = y; }
+    void lineTo(int x, int y);
+    void rectangle(int x1, int y1, int x2, int y2);
+    void ellipse(int x1, int y1, int x2, int y2);
+    void textOut(int x, int y, const std::string& text);
+    int textWidth(const std::string& text) const;
+    int textHeight(const std::string& text) const;
+    // Copies src's rectangle into dest rectangle (stretching when sizes differ).
+    void copyRect(int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh);
+    // Draws src at (x, y); with transparent set, pixels of the transparent colour are skipped.
+    void draw(int x, int y, const Bitmap& src);
+
+private:
+    void setupPainter(QPainter& p) const;
+    Bitmap& bmp_;
+};
+
+class Bitmap {
+public:
+    Bitmap();
+    Bitmap(int w, int h);
+    Bitmap(const Bitmap& o);
+    Bitmap& operator=(const Bitmap& o);
+
+    int width() const { return img_.width(); }
+    int height() const { return img_.height(); }
+    bool empty() const { return img_.isNull() || img_.width() == 0 || img_.height() == 0; }
+    // Resizing keeps the pixels that still fit; new pixels are white.
+    void setSize(int w, int h);
+    void setWidth(int w) { setSize(w, height()); }
+    void setHeight(int h) { setSize(width(), h); }
+
+    PixelFormat pixelFormat = PixelFormat::Device;
+    bool Transparent = false;
+    TColor TransparentColor = clMagenta;
+
+    Canvas& canvas() { return canvas_; }
+    const Canvas& canvas() const { return canvas_; }
+
+    // Direct scanline access (QImage Format_RGB32: 0xFFRRGGBB per pixel).
+    QImage& image() { return img_; }
+    const QImage& image() const { return img_; }
+    void setImage(const QImage& img);
+    void clear();  // empty (0 x 0)
+    void fill(TColor c);
+
+    // Load and save through Qt's reader and writer (BMP); raise EFOpenError.
+    void loadFromFile(const std::string& name);
+    void saveToFile(const std::string& name) const;
+
+private:
+    QImage img_;
+    Canvas canvas_{*this};
+};
+
+// Colour conversion between the system's order and Qt's pixels.
+inline QRgb toQRgb(TColor c) { return qRgb(vcolour::red(c), vcolour::green(c), vcolour::blue(c)); }
+inline TColor fromQRgb(QRgb p) { return vcolour::rgb(qRed(p), qGreen(p), qBlue(p)); }
+QColor toQColor(TColor c);

@@ -1,0 +1,9 @@
+#include "player/form15.h"
+
+TForm15* Form15 = nullptr;
+
+TForm15::TForm15() : Form("Form15") { Form15 = this; }
+
+TForm15::~TForm15() {
+    if (Form15 == this) Form15 = nullptr;
+}

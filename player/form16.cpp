@@ -1,0 +1,9 @@
+#include "player/form16.h"
+
+TForm16* Form16 = nullptr;
+
+TForm16::TForm16() : Form("Form16") { Form16 = this; }
+
+TForm16::~TForm16() {
+    if (Form16 == this) Form16 = nullptr;
+}
