@@ -1,20 +1,77 @@
-// The one HTTP client (libcurl): http and https only, query values
-// percent-encoded by the callers' builder, connect and read time-outs always set.
+// The one HTTP client (libcurl), synchronous as the system is. It speaks http
+// and https only; a connect and a read time-out are always set; a failure
+// (no connection, time-out, an error status, a refused address) raises
+// EHttpError. Texts are Windows-1252 bytes; replies are returned as sent.
 #pragma once
-#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "common/errors.h"
+
+// A request that failed. status is the HTTP status of an error reply, 0 when
+// no reply came (the message is then the transport's).
+class EHttpError : public VError {
+public:
+    EHttpError(const std::string& msg, int status) : VError(msg), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
+// One field of a multipart form: a text field (value), or a file field when
+// file is set (the file's program name; its bytes are sent under its own name).
+struct HttpFormField {
+    std::string name;
+    std::string value;
+    std::string file;
+    std::string contentType;  // of a file field; empty leaves it to the client
+};
 
 class HttpClient {
 public:
-    // Request headers set by the callers (cleared by clearHeaders).
-    void clearHeaders() { headers_.clear(); }
-    void setHeader(const std::string& name, const std::string& value) { headers_[name] = value; }
-    const std::map<std::string, std::string>& headers() const { return headers_; }
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
+    // Request headers set by the callers; a second set of one name replaces it.
+    void clearHeaders() { headers_.clear(); }
+    void setHeader(const std::string& name, const std::string& value);
+    const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
+
+    // Sent when the caller's headers do not set them (the client's own settings).
+    std::string Accept;
+    std::string UserAgent;
+
+    // Always applied; a value of 0 or less means 5,000 ms.
     int ConnectTimeoutMs = 5000;
+    // The longest wait for the server once connected, between any two signs of progress.
     int ReadTimeoutMs = 5000;
 
+    // Status of the last reply, 0 when none came.
+    int ResponseCode = 0;
+
+    // GET; the reply body.
+    std::string get(const std::string& url);
+    // GET, saving the body as a file (program name); nothing is written when the
+    // request fails. The file's own errors are EFOpenError / EInOutError.
+    void getToFile(const std::string& url, const std::string& file);
+    // POST of a multipart form; the reply body. The body's own Content-Type
+    // (multipart with its boundary) replaces any the caller set.
+    std::string postMultipart(const std::string& url, const std::vector<HttpFormField>& fields);
+
 private:
-    std::map<std::string, std::string> headers_;
+    struct Handles;
+    std::unique_ptr<Handles> h_;
+    std::vector<std::pair<std::string, std::string>> headers_;
+    std::string perform(const std::string& url, const std::vector<HttpFormField>* form);
 };
+
+namespace vhttp {
+// Percent-encodes a query value as Windows-1252 bytes: everything but letters,
+// digits and "-", ".", "_", "~" becomes "%XX".
+std::string encodeQueryValue(const std::string& value);
+}  // namespace vhttp

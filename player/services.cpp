@@ -1,13 +1,70 @@
+#include <QFile>
+#include <QWidget>
+
 #include "common/colour.h"
+#include "common/paths.h"
+#include "common/settings_lines.h"
+#include "common/text.h"
 #include "platform/http.h"
+#include "platform/shell.h"
+#include "platform/sound.h"
 #include "player/form1.h"
 
-void TForm1::PlaySound(const std::string&) {}
+// Click and key sounds. The name is taken as written, relative to the current
+// folder (the adventure folder once one was opened from the launcher).
+void TForm1::PlaySound(const std::string& file) {
+    if (file.empty() || vsettings::flag(Setting(SL::SoundsOff))) return;
+    vsound::playWave(vpath::resolve(file));
+}
+
 std::string TForm1::SwapRGB(const std::string& colour) { return vcolour::swapRGB(colour); }
-void TForm1::OpenDocument(const std::string&, const std::string&) {}
-void TForm1::SetHttpHeaders() {}
-std::string TForm1::GetWindowsVersion() { return {}; }
+
+void TForm1::OpenDocument(const std::string& file, const std::string& parameters) {
+    vshell::open(file, parameters);
+}
+
+void TForm1::SetHttpHeaders() {
+    HttpClient& h = Http();
+    h.clearHeaders();
+    h.setHeader("Accept-Charset", "utf-8");
+    h.setHeader("Content-Type", "application/json;odata=light;charset=utf-8;");
+    h.setHeader("Connection", "keep-alive");
+    h.setHeader("User-Agent",
+                "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                "Chrome/58.0.3029.96 Safari/537.36");
+    h.setHeader("Accept-Encoding", "gzip, deflate");
+    h.setHeader("Accept-Language", "pt-BR,pt;q=0.8,en-US;q=0.6,en;q=0.4");
+    h.setHeader("Cache-Control", "no-cache");
+}
+
+// The operating system's product name: PRETTY_NAME of /etc/os-release, or "Linux".
+std::string TForm1::GetWindowsVersion() {
+    QFile f(QStringLiteral("/etc/os-release"));
+    if (f.open(QIODevice::ReadOnly)) {
+        while (!f.atEnd()) {
+            QByteArray line = f.readLine().trimmed();
+            if (!line.startsWith("PRETTY_NAME=")) continue;
+            QByteArray v = line.mid(12);
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.mid(1, v.size() - 2);
+            if (!v.isEmpty()) return vtext::fromUtf8(v.toStdString());
+        }
+    }
+    return "Linux";
+}
+
+// The video widget is a child of its panel: its geometry is its place, and the
+// panel clips it, so the clipping rectangle needs no work of its own.
+void TForm1::SetOleControlRects(QWidget* control, const QRect& position, const QRect& clip) {
+    (void)clip;
+    if (control) control->setGeometry(position);
+}
+
 HttpClient& TForm1::Http() {
-    if (!http_) http_ = std::make_unique<HttpClient>();
+    if (!http_) {
+        http_ = std::make_unique<HttpClient>();
+        http_->Accept = "text/html, */*";
+        http_->UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+    }
     return *http_;
 }

@@ -1,0 +1,299 @@
+#include "platform/http.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <mutex>
+
+#include "common/lines.h"
+#include "common/paths.h"
+#include "common/strutil.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultTimeoutMs = 5000;
+
+std::once_flag g_curlInit;
+
+int timeoutOr(int ms) { return ms > 0 ? ms : kDefaultTimeoutMs; }
+
+bool sameName(const std::string& a, const std::string& b) {
+    return vstr::lowerAscii(a) == vstr::lowerAscii(b);
+}
+
+// Header texts never carry line ends (one header cannot become two).
+std::string oneLine(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+// The scheme up to "://", lower case; empty when the address has none.
+std::string schemeOf(const std::string& url) {
+    size_t p = url.find("://");
+    if (p == std::string::npos) {
+        size_t colon = url.find(':');
+        return colon == std::string::npos ? std::string() : vstr::lowerAscii(url.substr(0, colon));
+    }
+    return vstr::lowerAscii(url.substr(0, p));
+}
+
+// Bytes an address may not carry as they are (blanks, controls, non-ASCII of
+// the Windows-1252 text) are percent-encoded; the rest is left as written.
+std::string wireUrl(const std::string& url) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : url) {
+        bool keep = c > 0x20 && c < 0x7F && c != '"' && c != '<' && c != '>' && c != '\\' && c != '^' &&
+                    c != '`' && c != '{' && c != '|' && c != '}';
+        if (keep) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// What the callbacks see of one transfer.
+struct Transfer {
+    std::string body;
+    std::string statusLine;
+    bool connected = false;
+    Clock::time_point lastActivity = Clock::now();
+    curl_off_t dlSeen = 0, ulSeen = 0;
+    void touch() { lastActivity = Clock::now(); }
+};
+
+size_t onWrite(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    t->body.append(data, size * n);
+    t->touch();
+    return size * n;
+}
+
+size_t onHeader(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string line(data, size * n);
+    if (vstr::startsWith(line, "HTTP/")) t->statusLine = vstr::trimRight(line);  // the last one wins (after 100)
+    t->touch();
+    return size * n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (dlnow != t->dlSeen || ulnow != t->ulSeen) {
+        t->dlSeen = dlnow;
+        t->ulSeen = ulnow;
+        t->touch();
+    }
+    return 0;
+}
+
+// Connected (or a kept connection reused): the read time-out starts counting.
+int onPrereq(void* user, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(user);
+    t->connected = true;
+    t->touch();
+    return CURL_PREREQFUNC_OK;
+}
+
+struct SList {
+    curl_slist* list = nullptr;
+    ~SList() { curl_slist_free_all(list); }
+    void add(const std::string& s) { list = curl_slist_append(list, s.c_str()); }
+};
+
+struct Mime {
+    curl_mime* mime = nullptr;
+    ~Mime() { curl_mime_free(mime); }
+};
+
+}  // namespace
+
+// One easy handle and one multi handle per client: cookies and kept
+// connections carry over from one request to the next.
+struct HttpClient::Handles {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    char errbuf[CURL_ERROR_SIZE] = {0};  // lives as long as the handle that writes it
+};
+
+HttpClient::HttpClient() : h_(std::make_unique<Handles>()) {
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpClient::~HttpClient() {
+    if (h_->easy) curl_easy_cleanup(h_->easy);
+    if (h_->multi) curl_multi_cleanup(h_->multi);
+}
+
+void HttpClient::setHeader(const std::string& name, const std::string& value) {
+    for (auto& [n, v] : headers_) {
+        if (sameName(n, name)) {
+            v = value;
+            return;
+        }
+    }
+    headers_.emplace_back(name, value);
+}
+
+std::string HttpClient::get(const std::string& url) { return perform(url, nullptr); }
+
+void HttpClient::getToFile(const std::string& url, const std::string& file) {
+    const std::string body = perform(url, nullptr);
+    vlines::writeAll(file, body);
+}
+
+std::string HttpClient::postMultipart(const std::string& url, const std::vector<HttpFormField>& fields) {
+    return perform(url, &fields);
+}
+
+std::string HttpClient::perform(const std::string& url, const std::vector<HttpFormField>* form) {
+    ResponseCode = 0;
+    const std::string scheme = schemeOf(url);
+    if (scheme != "http" && scheme != "https") throw EHttpError("Unknown Protocol: " + (scheme.empty() ? std::string("(none)") : scheme), 0);
+
+    if (!h_->easy) h_->easy = curl_easy_init();
+    if (!h_->multi) h_->multi = curl_multi_init();
+    if (!h_->easy || !h_->multi) throw EHttpError("Out of memory", 0);
+    CURL* e = h_->easy;
+    curl_easy_reset(e);
+
+    Transfer t;
+    char* errbuf = h_->errbuf;
+    errbuf[0] = 0;
+    const std::string wire = wireUrl(url);
+    curl_easy_setopt(e, CURLOPT_URL, wire.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutOr(ConnectTimeoutMs)));
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, onPrereq);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, &t);
+
+    // Headers. Content-Type always describes the body: the multipart body sets
+    // its own, and a request without a body sends none. The declared
+    // Accept-Encoding goes to curl, which sends it and decodes the reply.
+    SList list;
+    std::string acceptEncoding;
+    bool haveAccept = false, haveAgent = false;
+    for (const auto& [name, value] : headers_) {
+        const std::string n = oneLine(name), v = oneLine(value);
+        if (n.empty() || sameName(n, "Content-Type")) continue;
+        if (sameName(n, "Accept-Encoding")) {
+            acceptEncoding = v;
+            continue;
+        }
+        if (sameName(n, "Accept")) haveAccept = true;
+        if (sameName(n, "User-Agent")) haveAgent = true;
+        list.add(n + ": " + v);
+    }
+    if (!haveAccept && !Accept.empty()) list.add("Accept: " + oneLine(Accept));
+    if (!haveAgent && !UserAgent.empty()) list.add("User-Agent: " + oneLine(UserAgent));
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, acceptEncoding.c_str());
+
+    Mime mime;
+    if (form) {
+        list.add("Expect:");  // no wait for "100 Continue" before the body
+        mime.mime = curl_mime_init(e);
+        for (const HttpFormField& f : *form) {
+            curl_mimepart* part = curl_mime_addpart(mime.mime);
+            curl_mime_name(part, f.name.c_str());
+            if (f.file.empty()) {
+                curl_mime_data(part, f.value.data(), f.value.size());
+            } else {
+                const std::string path = vpath::resolve(f.file);
+                if (!vpath::fileExists(f.file) || curl_mime_filedata(part, path.c_str()) != CURLE_OK)
+                    throw EFOpenError(vpath::openErrorText(f.file));
+                const size_t slash = f.file.find_last_of("/\\");
+                const std::string base = slash == std::string::npos ? f.file : f.file.substr(slash + 1);
+                curl_mime_filename(part, base.c_str());
+                if (!f.contentType.empty()) curl_mime_type(part, f.contentType.c_str());
+            }
+        }
+        curl_easy_setopt(e, CURLOPT_MIMEPOST, mime.mime);
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, list.list);
+
+    // Run the transfer here rather than in curl_easy_perform, so that the read
+    // time-out is kept to the millisecond.
+    const int readMs = timeoutOr(ReadTimeoutMs);
+    CURLM* m = h_->multi;
+    curl_multi_add_handle(m, e);
+    CURLcode result = CURLE_OK;
+    bool timedOut = false;
+    int running = 1;
+    for (;;) {
+        if (curl_multi_perform(m, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) break;
+        int wait = 1000;
+        if (t.connected) {
+            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.lastActivity).count();
+            if (idle >= readMs) {
+                timedOut = true;
+                break;
+            }
+            wait = static_cast<int>(std::min<long long>(wait, readMs - idle));
+        }
+        curl_multi_poll(m, nullptr, 0, wait, nullptr);
+    }
+    if (!timedOut && result == CURLE_OK) {
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &queued))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
+    }
+    curl_multi_remove_handle(m, e);
+
+    if (timedOut) throw EHttpError("Read timed out after " + std::to_string(readMs) + " milliseconds", 0);
+    if (result != CURLE_OK) {
+        std::string msg = curl_easy_strerror(result);
+        if (errbuf[0]) msg += std::string(": ") + errbuf;
+        throw EHttpError(msg, 0);
+    }
+    long code = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+    ResponseCode = static_cast<int>(code);
+    if (code < 200 || code > 299)
+        throw EHttpError(t.statusLine.empty() ? "HTTP error " + std::to_string(code) : t.statusLine, ResponseCode);
+    return std::move(t.body);
+}
+
+namespace vhttp {
+
+std::string encodeQueryValue(const std::string& value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace vhttp

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <filesystem>
+
+#include "common/colour.h"
+#include "common/errors.h"
+#include "common/lines.h"
+#include "common/paths.h"
+#include "common/random.h"
+#include "common/scx.h"
+#include "common/strutil.h"
+#include "common/text.h"
+#include "tests/support.h"
+
+TEST(Numbers, WholeNumberReadingFollowsTheSystemRules) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {"42", true, 42},       {"  -7", true, -7},   {"+5", true, 5},          {"$FF", true, 255},
+        {"xff", true, 255},     {"0x10", true, 16},   {"0X1f", true, 31},       {"-$10", true, -16},
+        {"$FFFFFFFF", true, -1}, {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0}, {"", false, 0},      {"5 ", false, 0},         {"1.5", false, 0},
+        {"abc", false, 0},      {"-", false, 0},      {"$", false, 0},          {"$1FFFFFFFF", false, 0},
+    };
+    for (const auto& c : cases) {
+        auto v = vstr::tryToInt(c.text);
+        EXPECT_EQ(v.has_value(), c.ok) << c.text;
+        if (c.ok && v) {
+            EXPECT_EQ(*v, c.value) << c.text;
+        }
+    }
+    EXPECT_THROW(vstr::toInt("red"), EConvertError);
+    EXPECT_EQ(vstr::toIntDef("x1g", 9), 9);
+}
+
+TEST(Strings, TrimCopyAndPositionCountFromOne) {
+    EXPECT_EQ(vstr::trim(" \t a b \r\n"), "a b");
+    EXPECT_EQ(vstr::pos("b", "abc"), 2);
+    EXPECT_EQ(vstr::pos("z", "abc"), 0);
+    EXPECT_EQ(vstr::copy("abcdef", 3, 2), "cd");
+    EXPECT_EQ(vstr::copy("abc", 5, 2), "");
+    EXPECT_EQ(vstr::copy("abc", 0, 2), "ab");
+}
+
+TEST(Text, Windows1252RoundTripsThroughQt) {
+    const std::string s = W("Ação § € ñ");
+    EXPECT_EQ(s.size(), 10u);
+    EXPECT_EQ(static_cast<unsigned char>(s[5]), 0xA7);
+    EXPECT_EQ(static_cast<unsigned char>(s[7]), 0x80);
+    EXPECT_EQ(vtext::fromQ(vtext::toQ(s)), s);
+    EXPECT_EQ(vtext::toUtf8(s), "Ação § € ñ");
+}
+
+TEST(LineFiles, LineEndsAreReadInEveryFormAndWrittenAsCrLf) {
+    EXPECT_EQ(vlines::split("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(vlines::split("a\r\n\r\n"), (Lines{"a", ""}));
+    EXPECT_EQ(vlines::split(""), Lines{});
+    vtest::TempDir d;
+    vlines::save(d.path() + "x.txt", {"um", "", W("dois§")});
+    EXPECT_EQ(vtest::readFile(d.path() + "x.txt"), "um\r\n\r\ndois\xA7\r\n");
+    EXPECT_THROW(vlines::load(d.path() + "none.txt"), EFOpenError);
+}
+
+TEST(Paths, BackslashesAndLetterCaseResolveToTheFileOnDisk) {
+    vtest::TempDir d;
+    vtest::writeFile(d.path() + "Aventura/Sala.SCP", "x");
+    EXPECT_TRUE(vpath::fileExists(d.path() + "aventura\\sala.scp"));
+    EXPECT_EQ(vpath::resolve(d.path() + "AVENTURA/sala.scp"), d.path() + "Aventura/Sala.SCP");
+    EXPECT_FALSE(vpath::fileExists(d.path() + "aventura/outra.scp"));
+    // Names from scripts stay inside their folder.
+    EXPECT_TRUE(vpath::isInside(d.path(), "sub/../a.txt"));
+    EXPECT_FALSE(vpath::isInside(d.path(), "../a.txt"));
+    EXPECT_FALSE(vpath::isInside(d.path(), "..\\a.txt"));
+    EXPECT_FALSE(vpath::isInside(d.path(), "/etc/passwd"));
+    EXPECT_FALSE(vpath::isInside(d.path(), "C:\\x.txt"));
+    EXPECT_THROW(vpath::inside(d.path(), "../x"), EFOpenError);
+}
+
+TEST(Colours, ColourTextsSwapToTheScreenOrder) {
+    EXPECT_EQ(vcolour::swapRGB("FF8000"), "0080FF");
+    EXPECT_EQ(vcolour::swapRGB("ABCD"), "CDAB");
+    EXPECT_EQ(vcolour::fromText("FF0000"), 0x0000FF);
+    EXPECT_EQ(vcolour::toText(0x0000FF), "FF0000");
+    EXPECT_THROW(vcolour::fromText("red"), EConvertError);
+}
+
+TEST(Random, DrawsRepeatFromTheZeroSeed) {
+    vrandom::setSeed(0);
+    // The seed after each draw is seed * 134775813 + 1.
+    EXPECT_EQ(vrandom::draw(10), 0);
+    EXPECT_EQ(vrandom::seed(), 1u);
+    EXPECT_EQ(vrandom::draw(10), 0);  // 10 * 134775814 >> 32
+    EXPECT_EQ(vrandom::seed(), 134775814u);
+    vrandom::setSeed(0);
+    int a = vrandom::draw(100), b = vrandom::draw(100);
+    vrandom::setSeed(0);
+    EXPECT_EQ(vrandom::draw(100), a);
+    EXPECT_EQ(vrandom::draw(100), b);
+}
+
+TEST(Scrambled, KeyDigitsRunOnAcrossLinesAndEachLineGetsABlank) {
+    // "A" (65) + 3, "B" (66) + 1 on line one; "C" (67) + 4 on line two.
+    EXPECT_EQ(vscx::decode("068067\r\n071", "314"), (Lines{"AB ", "C "}));
+    // The key starts again after its last digit; codes wrap modulo 256.
+    EXPECT_EQ(vscx::decode("001002003", "12"), (Lines{std::string("\0\0\2 ", 4)}));
+    EXPECT_THROW(vscx::decode("06a", "1"), EConvertError);
+}
