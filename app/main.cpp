@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/app.h"
-#include "player/form1.h"
 #include "player/program.h"
 
 int main(int argc, char** argv) {
@@ -15,8 +14,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Varnelo 3"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The launcher's create step shows the main window and itself.
     vprogram::createWindows();
-    if (Form1) Form1->show();
     int rc = QApplication::exec();
     vprogram::destroyWindows();
     return rc;

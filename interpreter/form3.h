@@ -1,11 +1,148 @@
-// The script interpreter: executes one script line per call.
+// The script interpreter: executes one script line per call of Exec. The window
+// is never shown; it holds the line, its instruction word and parameters, and
+// the interpreter's state shared by every run.
 #pragma once
+#include <QDateTime>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/colour.h"
+#include "common/lines.h"
+#include "platform/bitmap.h"
 #include "platform/form.h"
 
 class TForm3 : public Form {
 public:
     TForm3();
     ~TForm3() override;
+
+    void FormCreate();
+    void FormDestroy();
+
+    // What a word's handler tells the line execution to do next.
+    enum class Flow {
+        Done,        // the call ends
+        NextLine,    // Linha holds the next line: continue at line entry
+        Redispatch,  // Cmd and Prm1..Prm9 were replaced: continue at word dispatch
+    };
+    using WordHandler = Flow (TForm3::*)();
+
+    // --- Line execution ------------------------------------------------------
+    // Executes the line in Linha; the caller keeps Form1->ScriptLine at its index.
+    // The result is always 0; the editor's single step keeps it.
+    int Exec();
+    // Removes the next parameter from Linha and returns it (register references
+    // resolved; the whole rest for "msg+" and "msg=").
+    std::string NextParam();
+    // Name references: "$name" gives the register's index or its text; any other
+    // text comes back unchanged.
+    std::string RegIndexOf(const std::string& text) const;
+    std::string RegValueOf(const std::string& text) const;
+    // Word dispatch: runs Cmd with Prm1..Prm9 as they stand, following inline
+    // conditionals; NextLine when Linha holds a further line to run.
+    Flow DispatchWord();
+
+    std::string Linha;
+    std::string Cmd;
+    std::string Prm1, Prm2, Prm3, Prm4, Prm5, Prm6, Prm7, Prm8, Prm9;
+    std::string TraceLine;
+    // Parameter k (1..9); raises EListError for any other k.
+    std::string& Prm(int k);
+
+    // --- Flow control --------------------------------------------------------
+    // Conditional jump: when holds, appends jumpedText and runs "goto" with the
+    // target in this call ("script§" with the name before ".scp" when
+    // allowScript and the target holds ".scp"); otherwise appends notJumpedText.
+    Flow ConditionalJump(bool holds, std::string target, bool allowScript = false,
+                         std::string_view jumpedText = kJumped,
+                         std::string_view notJumpedText = kNotJumped);
+    // Inline conditional: Prm[wordParam] becomes the instruction word and the
+    // parameters after it move down; resolves Prm[wordParam..9] by the value form
+    // first unless the caller already did. Continues at word dispatch.
+    Flow InlineConditional(int wordParam, bool resolve = true);
+    // Continues with the line after ":" + name, searched from line 0; appends the
+    // missing-label message when there is none.
+    Flow GotoLabel(const std::string& name);
+
+    Flow DoEnd();
+    Flow DoGoto();
+    Flow DoGosub();
+    Flow DoReturn();
+    Flow DoScript();
+    Flow DoScriptNested();
+    Flow DoWait();
+    Flow DoRecall();
+
+    // --- Labels, trace and statistics ----------------------------------------
+    std::string ListLabels() const;
+    std::string LabelReferences(const std::string& label) const;
+    void TraceOut(const std::string& text);
+    void CountInstruction();
+    // Receives every text TraceOut is given, tracing on or off (for tests).
+    std::function<void(const std::string&)> TraceSink;
+
+    // --- Hand-offs to routines built with their own instruction families ------
+    // A line that opens a text block ("'"): NextLine when the line after the
+    // block is in Linha.
+    Flow RunTextBlock();
+    void PlayOpeningMusic(const std::string& file, int volume);
+    void MPLeaveGroup();
+
+    // --- Display modes -----------------------------------------------------------
+    // Lays the player out for display mode "0" to "4" (mode "4": Prm2..Prm4 give the
+    // Monitor's width, height and frame colour).
+    void SetupMode(const std::string& Mode);
+
+    // --- State -----------------------------------------------------------------
+    // Multiplayer state.
+    bool MPOn = false;
+    std::string MPGroup, MPPlayer, MPTag;
+    int MPLastMsg = 0;
+    std::string MPBaseURL;
+    std::string MPLastError;
+
+    TColor MonitorFrameColor = 0;  // also called MonBorderColor
+    // Monitor geometry of display mode "4" in screen pixels, set by SetupMode.
+    int MonSurfaceW = 0, MonSurfaceH = 0;  // size of the surface; also called MonViewWidth, MonViewHeight
+    int MonPanelX = 0, MonPanelY = 0;      // place of the panel; also called MonViewLeft, MonViewTop
+    // The Monitor's text box; also called MonTextX, MonTextY, MonTextW, MonTextH.
+    int MonBoxX = 0, MonBoxY = 0, MonBoxW = 0, MonBoxH = 0;
+    QDateTime ClockToday, ClockNow;
+    qint64 ClockOffset = 0;  // milliseconds between the game clock and real time
+    std::string Align = "left";
+    bool MusicLoop = false;
+    int PlotW = 5, PlotH = 5;
+    int PixelSize = 1;
+    double Zoom = 1.0;
+    bool InputMultiLine = true;
+    bool MemoBackOn = false;
+    TColor MemoBackColor = clMagenta;
+    std::string MemoBackPicture;
+    Bitmap FxBitmap, SpareBitmap;
+    int RainDrops = 150, RainDropLen = 3;
+    std::string RainColor = "D8D8D8";
+    bool SndChannel[6] = {false, false, false, false, false, false};
+
+    std::string Msgz;  // text buffer of display mode "1" (a hidden memo's text)
+    Lines MRegs;       // scratch list of the register-file instructions
+
+    // Nesting depth of "script§" runs.
+    int NestedRuns = 0;
+
+    // Windows-1252 texts of the conditional jump.
+    static constexpr std::string_view kJumped = " <- saltou";
+    static constexpr std::string_view kNotJumped = " <- n\xE3o saltou";
+
+private:
+    void splitLine();
+    void beginTrace(int line);
+    // Takes one parameter of Linha from pos into out (parameter, whole-text and
+    // register reference rules).
+    void takeParam(size_t& pos, std::string& out);
+    void resolveRegisterRef(std::string& param) const;
+    Flow runScriptWord(bool nested);
+    int nameIndex(const std::string& text, std::string& name) const;
 };
 
 extern TForm3* Form3;

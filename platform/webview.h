@@ -6,6 +6,7 @@
 #include <string>
 
 class QWebEngineView;
+class WebViewPage;
 
 class WebView : public QWidget {
 public:
@@ -15,19 +16,35 @@ public:
     // Navigates to a file of the program (a path) or an address.
     void navigate(const std::string& url);
     void stop();
-    // Shows html without a file.
+    // Shows html (Windows-1252 bytes) without a file, as a document loaded from memory.
     void setHtml(const std::string& html);
-    // 0 uninitialised .. 3 interactive, 4 complete.
+    // 0 uninitialised, 1 loading, 3 interactive, 4 complete.
     int readyState() const;
     std::string url() const;
+    // True once the engine exists (the control holds a document).
+    bool hasDocument() const { return view_ != nullptr; }
     // Gives the document's window the keyboard focus.
     void focusDocument();
 
-    // Fired when a navigation has completed, with its address.
+    // The file the program writes its own pages to. Script links ("Scp=") are
+    // obeyed only from that page and from pages the program loaded from memory;
+    // elsewhere they are refused, so a foreign page cannot start scripts.
+    void setOwnPage(const std::string& path);
+
+    // Fired when a navigation has completed, with its address. A script link
+    // clicked on the program's own page fires it (queued) instead of navigating.
     std::function<void(const std::string& url)> onNavigateComplete;
 
 private:
+    friend class WebViewPage;
     QWebEngineView* view();
+    // Decides a navigation the page is about to make; false refuses it.
+    bool acceptNavigation(const QUrl& url, bool byProgram, bool mainFrame);
+    bool showingOwnPage() const;
+    void fireNavigateComplete(const std::string& url);
+
     QWebEngineView* view_ = nullptr;
+    WebViewPage* page_ = nullptr;
     int readyState_ = 0;
+    std::string ownPage_;
 };

@@ -121,6 +121,9 @@ void TForm1::createComponents() {
 
     Splash = new Picture(this, "Splash");
     Splash->onClick = [this] { V_GUARD(SplashClick()); };
+    RunTimer.onTimer = [this] { RunTimerTimer(); };
+    createChrome();
+    connectMouseHandlers();
 }
 
 void TForm1::FormCreate() {

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/lines.h"
@@ -16,6 +17,7 @@
 #include "platform/timer.h"
 
 class WebView;
+struct TShiftState;
 class VideoPlayer;
 class HttpClient;
 
@@ -83,6 +85,8 @@ public:
     std::string ScrollMode;
     std::string VisorLabel;
     int WatchReg0 = 0, WatchReg1 = 1, WatchReg2 = 2, WatchReg3 = 3, WatchReg4 = 4, WatchReg5 = 5;
+    // Virtual-key code of the key held in the player or a tool window; 0 when none.
+    int LastKey = 0;
 
     // Default text settings of the adventure.
     std::string FontName;
@@ -105,6 +109,7 @@ public:
     // --- Work bitmaps ------------------------------------------------------
     std::unique_ptr<Bitmap> RainBmp, RainBmp2, ComposeBmp, TempBmp, ScreenBmp, PanelBmp;
     Bitmap TelMod3;
+    Lines Memo3;  // hidden text of the page of display mode "3"
 
     // --- Components -------------------------------------------------------
     Picture* Topo2 = nullptr;    // title-bar picture
@@ -125,6 +130,9 @@ public:
     QLabel* lbEdic = nullptr;
     Picture* btFim = nullptr;
     QLabel* lbFim = nullptr;
+    // Picture base names kept with the edit and end buttons (their hints; settings
+    // lines 56 and 66): "U-" + name released, "D-" + name pressed.
+    std::string btEdicHint, btFimHint;
     QScrollArea* Sbox2 = nullptr;  // page of display mode "3"
     Picture* Tela3 = nullptr;
     QScrollArea* Sbc1 = nullptr;   // map page
@@ -164,12 +172,150 @@ public:
     void OpenDocument(const std::string& file, const std::string& parameters);
     void SetHttpHeaders();
     std::string GetWindowsVersion();
+    // Places an embedded control (the video player) at position; clip is implied
+    // by its parent's bounds.
+    void SetOleControlRects(QWidget* control, const QRect& position, const QRect& clip);
     HttpClient& Http();
 
-    // Runner (declared here, built with the adventure runtime).
+    // --- Adventure data, movement words, status window ---------------------
+    void LoadAdventure(const std::string& name);
+    void ReloadObjects(const std::string& id);
+    void ListObjectsAt(const std::string& location);
+    std::string ResolveMoveWord(const std::string& word);
+    std::string SplitScriptParams(const std::string& link);
+    void RefreshStatusWindow();
+    // Frees the hot areas of the screen, functions area, page of mode "3" and
+    // viewer and resets their counters; the panel's and the floating windows'
+    // areas stay (links.cpp).
+    void ResetLinks();
+
+    // --- Runner ------------------------------------------------------------
+    // Fresh run with startLine -1 (reset, load, line 0); otherwise continues the
+    // loaded lines from startLine.
     void RunScript(std::string name, int startLine);
+    // Runs a script's lines without reset, trace, saving or presenting.
+    void ExecScriptQuiet(const std::string& name);
+    void RunTimerTimer();
+    // Reads AdvDir + name + ".scx" into lines (cleared first).
+    void LoadScrambledScript(const std::string& name, Lines& lines);
+    // True when the script's file exists in the form settings line 91 selects
+    // (".scx" for "x", else ".scp").
+    bool ScriptExists(const std::string& name) const;
+    // Loads the script in the form settings line 91 selects; false (lines
+    // untouched) when its file does not exist.
+    bool LoadScript(const std::string& name, Lines& lines);
+
+    // --- Screen buffers and object pictures -----------------------------------
+    // Object area of the thumbnails, set by the object-display instruction.
+    int ObjOriginX = 0, ObjOriginY = 0, ObjDivWidth = 0, ObjDivHeight = 0, ObjAreaCols = 0;
+    // Logical size of the Monitor of display mode "4" (set by the display-mode setup).
+    int MonitorWidth = 640, MonitorHeight = 420;
+    // Empties the text areas and fills every drawing surface with its background.
+    void ClearScreens();
+    // Greys (Color 0) or tints (Color > 0, RRGGBB as written) a rectangle of a surface.
+    void FilterScreenRegion(TColor Color, int X, int Y, int Width, int Height, int Delta, Picture* Target);
+    // Draws a picture file at (X, Y), stretched unless Width and Height are its own
+    // (0 = its own); the screen and the functions panel draw into their back buffers.
+    void AppendImage(const std::string& FileName, int X, int Y, int Width, int Height, Picture* Target);
+    // The same into a bare buffer; the page buffer of display mode "3" grows downwards.
+    void AppendImage(const std::string& FileName, int X, int Y, int Width, int Height, Bitmap& Target);
+    // The pictures of the objects at Location as clickable thumbnails on "tel", "fnc" or "pan".
+    void PlaceObjectImages(const std::string& Location, const std::string& Surface);
+
+    // --- Window chrome ---------------------------------------------------------
+    Picture* Topo1 = nullptr;  // title picture at the left of the strip
+    QLabel* lbTit = nullptr;   // the product's name in the title strip
+    Picture* btUp3 = nullptr;  // hidden released face of every title button
+    Picture* btDw3 = nullptr;  // hidden pressed face
+    Picture* btIni = nullptr;
+    Picture* btAdv = nullptr;
+    Picture* btPri = nullptr;
+    Picture* btWeb = nullptr;
+    Picture* btBtf = nullptr;  // fold
+    Picture* Fim = nullptr;    // exit
+    QLabel* Legda = nullptr;   // legend over the screen of mode "1"
+    QLabel* Sombra = nullptr;  // its shadow
+    // The map editor's size kept while the fixed layout is on.
+    int FixedMapEditorW = 0, FixedMapEditorH = 0;
+
+    // Gives a title button the pressed or the released face.
+    void SetButtonFace(Picture* button, bool pressed);
+    void FimMouseDown();
+    void FimMouseUp();
+    void btBtfMouseDown();
+    void btBtfMouseUp();
+    void btPriMouseDown(Picture* button);
+    void btPriMouseUp(Picture* button);
+    void btIniClick();
+    void btAdvClick();
+    void btPriClick();
+    void btWebClick();
+    void btFimMouseDown();
+    void btFimMouseUp();
+    void lbVrsDblClick();
+    // Message areas around the screen.
+    void LegdaMouseDown(const TShiftState& shift);
+    void LegdaMouseUp();
+    // Also the text box's click and keys: the command line takes the keyboard.
+    void MsgMd0Change();
+    void MsgMd0MouseDown(int button, const TShiftState& shift, int x, int y);
+    void MsgMd0MouseUp();
+    void MsgMouseDown(const TShiftState& shift);
+    void MsgMouseUp();
+    // Also the command line's press and release.
+    void Abok1MouseDown(const TShiftState& shift);
+    void Abok1MouseUp();
+
+    // --- Hot areas and screen mouse input (links.cpp) ----------------------------
+    // Ring counters: the slot each surface's next area is written to.
+    int NextLinkTel = 0, NextLinkFnc = 20, NextLinkPan = 40, NextLinkMd3 = 60, NextLinkVsr = 100;
+    int NextLinkJn1 = 120, NextLinkJn2 = 140, NextLinkJn3 = 160;
+    int HoverLink = -1;        // slot under the mouse on any surface, -1 for none
+    int MouseCode = 0;         // button code of the last press, 0 after a release
+    std::string MouseButton;   // "btlf", "btmd" or "btrg" while a screen press is held
+    int ElemClickX = 0, ElemClickY = 0;  // last click relative to its area
+    // Drag anchor shared by every drag of the main window.
+    int DragX = 0, DragY = 0;
+    bool DragOn = false;
+    // Kept while the map page replaces the screen.
+    bool SavedInputVisible = false;
+    int SavedScreenHeight = 0;
+
+    static Qt::CursorShape CursorFromIndex(unsigned char index);
+    void RecordMouseShift(const TShiftState& shift);
+    // button: 0 left, 1 right, 2 middle.
+    void TelaMouseDown(int button, const TShiftState& shift, int x, int y);
+    void TelaMouseMove(int x, int y);
+    void TelaMouseUp(int x, int y);
+    void TelCmdMouseDown(int button, const TShiftState& shift, int x, int y);
+    void TelCmdMouseMove(int x, int y);
+    void TelCmdMouseUp(int x, int y);
+    void ImpMouseDown(int button, const TShiftState& shift, int x, int y);
+    void ImpMouseMove(int x, int y);
+    void ImpMouseUp(int x, int y);
 
 private:
+    // Mouse handling of the hot areas (links.cpp).
+    void connectMouseHandlers();
+    void BeginPress(int rangeFirst);
+    // The hovered slot a press on the surface whose range starts at rangeFirst
+    // may act on; -1 for none.
+    int ActingSlot(int rangeFirst) const;
+    void PressLink(int slot, Picture* surface);
+    void ClickLink(int slot, Picture* surface, int x, int y);
+    void ToggleMapPage(bool fromPanel);
+    // The surface a press started on (its range's first slot, -1 for none) and
+    // the number of resets the areas had seen then.
+    int pressedRange_ = -1;
+    unsigned linkResets_ = 0, linkResetsAtPress_ = 0;
+
+    void createChrome();
+    // Steps of a run: the fresh start's reset and load, the layout of the
+    // screen notebook's active page, and what follows the line loop.
+    void StartFreshRun(std::string name);
+    void LayoutActivePage();
+    void FinishRun();
+
     WebView* webB_ = nullptr;
     VideoPlayer* cine_ = nullptr;
     std::unique_ptr<HttpClient> http_;
@@ -177,3 +323,7 @@ private:
 };
 
 extern TForm1* Form1;
+
+// The script a page link's address starts: the text after its first "Scp=";
+// none when the address carries no "Scp=" or names a page (".htm").
+std::optional<std::string> ScriptFromAddress(const std::string& url);

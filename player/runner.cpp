@@ -1,3 +1,335 @@
-#include "player/form1.h"
+// The script runner: feeds a script's lines one at a time to the interpreter,
+// resets the screen for a fresh run, saves the state and presents the page.
+#include <QApplication>
 
-void TForm1::RunScript(std::string, int) {}
+#include "common/errors.h"
+#include "common/paths.h"
+#include "common/scx.h"
+#include "common/settings_lines.h"
+#include "common/strutil.h"
+#include "common/text.h"
+#include "interpreter/form3.h"
+#include "platform/app.h"
+#include "platform/video.h"
+#include "player/form1.h"
+#include "tools/form2z.h"
+
+namespace {
+
+FontSpec fontFrom(const std::string& name, int size, TColor colour, const vsettings::Style& st) {
+    FontSpec f;
+    f.Name = name;
+    f.Size = size;
+    f.Color = colour;
+    f.Bold = st.bold;
+    f.Italic = st.italic;
+    f.Underline = st.underline;
+    return f;
+}
+
+void prepareBitmap(Bitmap& b, int w, int h, TColor brush, const FontSpec& font) {
+    b.setSize(w, h);
+    b.pixelFormat = PixelFormat::pf24bit;
+    b.canvas().BrushColor = brush;
+    b.canvas().Font = font;
+    b.fill(brush);
+}
+
+}  // namespace
+
+bool TForm1::ScriptExists(const std::string& name) const {
+    const bool scrambled = Setting(SL::ScriptForm) == "x";
+    return vpath::fileExists(AdvDir + name + (scrambled ? ".scx" : ".scp"));
+}
+
+void TForm1::LoadScrambledScript(const std::string& name, Lines& lines) {
+    lines.clear();
+    lines = vscx::decode(vlines::readAll(AdvDir + name + ".scx"), vscx::key());
+}
+
+bool TForm1::LoadScript(const std::string& name, Lines& lines) {
+    if (!ScriptExists(name)) return false;
+    if (Setting(SL::ScriptForm) == "x")
+        LoadScrambledScript(name, lines);
+    else
+        lines = vlines::load(AdvDir + name + ".scp");
+    return true;
+}
+
+void TForm1::RunScript(std::string name, int startLine) {
+    // A pause script starts as a fresh run of its own; it is looped here, not
+    // called, so that a pause that sets itself again does not grow the stack.
+    for (;;) {
+        VisorLabel.clear();
+
+        if (Countdown > 0 && --Countdown == 0) {
+            name = CountdownScript;
+            startLine = -1;
+        }
+
+        if (!LogName.empty() && !AdvName.empty()) {
+            const std::string log = vpath::inside(AdvDir, LogName + ".txt");
+            Lines l;
+            if (vpath::fileExists(log)) l = vlines::load(log);
+            l.push_back(name);
+            vlines::save(log, l);
+        }
+
+        if (startLine == -1)
+            StartFreshRun(name);
+        else
+            ScriptLine = startLine;
+
+        if (Form3) {
+            Form3->Msgz.clear();
+            Bitmap& fx = Form3->FxBitmap;
+            if (fx.width() != Tela->width() || fx.height() != Tela->height()) fx.setSize(Tela->width(), Tela->height());
+            fx.pixelFormat = PixelFormat::pf24bit;
+        }
+
+        while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size())) {
+            if (Form2z) {
+                Form2z->lbLinha->setText(QString::number(ScriptLine));
+                Form2z->lbLinha->repaint();
+            }
+            Form3->Linha = ScriptLines[static_cast<size_t>(ScriptLine)];
+            Form3->Exec();
+            Form3->TraceOut(Form3->TraceLine);
+            ++ScriptLine;
+        }
+
+        FinishRun();
+
+        // Pause: each half-second passes while the windows stay responsive; a
+        // nested fresh run sets the ticks to 0, which cancels the pause script.
+        bool firePause = false;
+        while (PauseTicks > 0 && !vapp::terminated()) {
+            vapp::sleepResponsive(500);
+            --PauseTicks;
+            if (PauseTicks == 0) firePause = true;
+        }
+        if (!firePause) return;
+        name = PauseScript;
+        startLine = -1;
+    }
+}
+
+void TForm1::StartFreshRun(std::string name) {
+    if (cine_) {
+        cine_->stop();
+        cine_->hide();
+    }
+    Running = true;
+    PauseTicks = 0;
+
+    InputReg->hide();
+    Abok0->setActivePage("0");
+
+    LineSpacing = 0;
+    TextUnderlineOffset = 0;
+    TextPenWidth = 1;
+    MargemL = MargemT = MargemR = MargemB = 0;
+    ObjViewTop = 0;
+    ObjViewMax = 0;
+    ObjViewScroll = 0;
+    ObjViewStep = 5;
+
+    if (Modelo != "4") raise();
+
+    ViewportOn = false;
+    PanMode.clear();
+
+    Script = name;
+    GosubScript.clear();
+    GosubLine = -1;
+    RainFile2.clear();
+    ResetLinks();
+    setCursor(Qt::ArrowCursor);
+    ClickScript.clear();
+    LinkOffsetX = 0;
+    LinkOffsetY = 0;
+
+    FontName = Setting(SL::FontName);
+    FontSize = vstr::toInt(Setting(SL::FontSize));
+    const auto st = vsettings::style(Setting(SL::DefaultStyle));
+    FontBold = st.bold;
+    FontItalic = st.italic;
+    FontUnderline = st.underline;
+    BgColor = Setting(SL::BgColor);
+    TextColor = Setting(SL::TextColor);
+
+    if (Modelo != "4" && LayoutOn) LayoutActivePage();
+
+    Prm.clear();
+    Prx.clear();
+    Pry.clear();
+    Ptx.clear();
+    Pty.clear();
+
+    if (name.find('&') != std::string::npos) name = SplitScriptParams(name);
+    name = ResolveMoveWord(name);
+    Script = name;
+
+    if (LoadScript(name, ScriptLines)) {
+        Form3->TraceOut("Executando script: " + name + ".scp");
+        Form3->TraceOut("Labels neste script...");
+        Form3->TraceOut(Form3->ListLabels());
+        Form3->TraceOut("");
+    } else {
+        Form3->TraceOut(W("Não encontrei o script: ") + name + ".scp");
+        Form3->TraceOut("");
+        ScriptLines.clear();
+    }
+
+    ScriptLine = 0;
+    auto storeClick = [this](const std::string& reg, int value) {
+        if (reg.empty()) return;
+        int r = vstr::toInt(reg);
+        at(Registers, r) = vstr::intToStr(value);
+    };
+    storeClick(Ptx, ClickX);
+    storeClick(Pty, ClickY);
+}
+
+void TForm1::LayoutActivePage() {
+    auto num = [this](int line) { return vstr::toInt(Setting(line)); };
+    auto colour = [this](int line) { return vcolour::fromText(Setting(line)); };
+    const TColor bg = vcolour::fromText(BgColor);
+    const FontSpec msgFont =
+        fontFrom(Setting(SL::MsgFontName), num(SL::MsgFontSize), colour(SL::MsgTextColor), vsettings::style(Setting(SL::MsgStyle)));
+    const std::string page = Abok1->activePage();
+
+    if (page == "0") {
+        Abok1->resize(num(SL::VisorWidth), num(SL::VisorHeight));
+        if (ScrollMode != "scrollup") MsgMd0->clear();
+        MsgMd0->setGeometry(0, 0, Abok1->width() - 10, Abok1->height() - 10);
+        setWidgetColor(MsgMd0, bg);
+        setWidgetFont(MsgMd0, msgFont);
+        ScrollMode = Setting(SL::ScrollMode);
+        Msg->hide();
+    } else if (page == "1") {
+        Msg->clear();
+        if (vsettings::flag(Setting(SL::MsgAbsolute)))
+            Msg->move(num(SL::MsgLeft), num(SL::MsgTop));
+        else
+            Msg->move(num(SL::MsgLeft) + num(SL::VisorLeft), num(SL::MsgTop) + num(SL::VisorTop));
+        Abok1->resize(num(SL::VisorWidth), num(SL::VisorHeight));
+        Msg->resize(num(SL::MsgWidth), num(SL::MsgHeight));
+        setWidgetColor(Msg, colour(SL::MsgBgColor));
+        setWidgetFont(Msg, msgFont);
+        Msg->setVisible(vsettings::flag(Setting(SL::MsgShown)));
+        for (Bitmap* b : {&Tela->bitmap(), ScreenBmp.get()}) {
+            b->canvas().BrushColor = bg;
+            b->canvas().Font = msgFont;
+        }
+        Tela->unsetCursor();
+        if (!Setting(SL::ScreenBackground).empty()) LoadImage(Setting(SL::ScreenBackground), Tela);
+    } else if (page == "2") {
+        Input->hide();
+        Abok1->resize(num(SL::WebWidth), num(SL::WebHeight));
+        BeginHtmlPage(HtmlPage);
+        Msg->hide();
+    } else if (page == "3") {
+        Input->hide();
+        Abok1->resize(num(SL::Mode3Width), num(SL::Mode3Height));
+        const FontSpec f = fontFrom(FontName, FontSize, vcolour::fromText(TextColor),
+                                    {FontBold, FontItalic, FontUnderline});
+        prepareBitmap(TelMod3, num(SL::Mode3Width) - 21, num(SL::Mode3Height) - 10, bg, f);
+        PrintX = 0;
+        PrintY = 0;
+        Memo3.clear();
+        Msg->hide();
+    }
+
+    // Functions area, for every page.
+    Abok2->setGeometry(num(SL::FuncLeft), num(SL::FuncTop), num(SL::FuncWidth), num(SL::FuncHeight));
+    const std::string funcColour = Setting(SL::FuncColor);
+    if (!funcColour.empty()) setWidgetColor(Abok2, vcolour::fromText(funcColour));
+    const TColor brush = funcColour.empty() ? colour(SL::BgColor) : vcolour::fromText(funcColour);
+    const FontSpec funcFont = fontFrom(Setting(SL::FontName), num(SL::FontSize), colour(SL::TextColor),
+                                       vsettings::style(Setting(SL::DefaultStyle)));
+    TelCmd->resize(Abok2->size());
+    prepareBitmap(TelCmd->bitmap(), Abok2->width(), Abok2->height(), brush, funcFont);
+    prepareBitmap(*PanelBmp, Abok2->width(), Abok2->height(), brush, funcFont);
+    Abok2->setVisible(vsettings::flag(Setting(SL::FuncShown)));
+    if (!Setting(SL::FuncPicture).empty()) LoadImage(Setting(SL::FuncPicture), TelCmd);
+
+    // Command line.
+    Input->setGeometry(num(SL::InputLeft), num(SL::InputTop), num(SL::InputWidth), num(SL::InputHeight));
+    setWidgetColor(Input, colour(SL::InputBgColor));
+    FontSpec inFont = fontFrom(Setting(SL::InputFontName), num(SL::InputFontSize), colour(SL::InputTextColor), {});
+    const auto inStyle = vsettings::style(Setting(SL::InputStyle));
+    inFont.Bold |= inStyle.bold;
+    inFont.Italic |= inStyle.italic;
+    inFont.Underline |= inStyle.underline;
+    setWidgetFont(Input, inFont);
+    Input->clear();
+    if (Modelo == "0" || Modelo == "1") Input->setVisible(vsettings::flag(Setting(SL::InputShown)));
+}
+
+void TForm1::FinishRun() {
+    Running = false;
+    RefreshStatusWindow();
+
+    if (Hud->Tag == 1) {
+        Bitmap hud = Hud->bitmap();
+        hud.Transparent = true;
+        hud.TransparentColor = clMagenta;
+        ScreenBmp->canvas().draw(HudX, HudY, hud);
+    }
+    if (Modelo == "1") {
+        Tela->bitmap() = *ScreenBmp;
+        Tela->update();
+    }
+    if (Abok2->isVisible() || vsettings::flag(Setting(SL::FuncShown))) {
+        TelCmd->bitmap() = *PanelBmp;
+        TelCmd->update();
+    }
+
+    // Nothing is saved while no adventure is open: there is no folder to save into.
+    if (!AdvName.empty()) {
+        vlines::save(AdvDir + AdvName + ".rgs", Registers);
+        vlines::save(AdvDir + AdvName + ".obx", Objects);
+    }
+    vapp::processMessages();
+
+    if ((Modelo == "0" || Modelo == "1") && Input->isVisible()) Input->setFocus();
+    if (Modelo == "3") {
+        if (Tela3->width() != TelMod3.width() || Tela3->height() != TelMod3.height())
+            Tela3->resize(TelMod3.width(), TelMod3.height());
+        Tela3->bitmap() = TelMod3;
+        Tela3->update();
+    }
+    if (Modelo == "2") PresentHtmlPage();
+}
+
+void TForm1::ExecScriptQuiet(const std::string& name) {
+    if (name.empty() || !vpath::fileExists(AdvDir + name + ".scp")) return;
+    const bool scrambled = Setting(SL::ScriptForm) == "x";
+    if (scrambled && !vpath::fileExists(AdvDir + name + ".scx")) return;
+    if (scrambled)
+        LoadScrambledScript(name, ScriptLines);
+    else
+        ScriptLines = vlines::load(AdvDir + name + ".scp");
+    ScriptLine = 0;
+    while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size())) {
+        Form3->Linha = ScriptLines[static_cast<size_t>(ScriptLine)];
+        Form3->Exec();
+        ++ScriptLine;
+    }
+}
+
+void TForm1::RunTimerTimer() {
+    // A tick leaves the running script, its counter and its lines as they were.
+    const std::string keptScript = Script;
+    const int keptLine = ScriptLine;
+    const Lines keptLines = ScriptLines;
+    if (TimerScript.empty() || !vpath::fileExists(AdvDir + TimerScript + ".scp")) return;
+    Script = TimerScript;
+    ScriptLine = 0;
+    ScriptLines = vlines::load(AdvDir + TimerScript + ".scp");
+    RunScript(TimerScript, 0);
+    Script = keptScript;
+    ScriptLine = keptLine;
+    ScriptLines = keptLines;
+}

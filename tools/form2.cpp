@@ -1,9 +1,255 @@
+// The tools window itself: its title bar, pages, status line, widening, key
+// preview and the services the player calls. The script page's file operations
+// are in script_page.cpp.
 #include "tools/form2.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "common/strutil.h"
+#include "common/text.h"
+#include "platform/app.h"
+#include "player/form1.h"
+#include "tools/form2z.h"
+#include "tools/tool_titlebar.h"
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2() : Form("Form2") { Form2 = this; }
+namespace {
+
+constexpr TColor kToolGrey = 0xC6C6C6;      // red, green, blue 198
+constexpr TColor kMaroon = 0x000080;        // red 128
+constexpr int kWiden = 345;                 // pixels added by " > "
+constexpr int kClientWidth = 828, kClientHeight = 511;
+
+QFont fontOf(const char* family, int px, bool bold = false, bool italic = false) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(px);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+void setTextColour(QWidget* w, TColor c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, toQColor(c));
+    pal.setColor(QPalette::ButtonText, toQColor(c));
+    w->setPalette(pal);
+}
+
+// The system's virtual-key code of a Qt key (letters and digits are their
+// upper-case character; keys without a code give 0).
+int virtualKey(const QKeyEvent* e) {
+    const int k = e->key();
+    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z)) return k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
+    switch (k) {
+        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+        case Qt::Key_Return: case Qt::Key_Enter: return 13;
+        case Qt::Key_Shift: return 16;
+        case Qt::Key_Control: return 17;
+        case Qt::Key_Alt: return 18;
+        case Qt::Key_CapsLock: return 20;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_Space: return 32;
+        case Qt::Key_PageUp: return 33;
+        case Qt::Key_PageDown: return 34;
+        case Qt::Key_End: return 35;
+        case Qt::Key_Home: return 36;
+        case Qt::Key_Left: return 37;
+        case Qt::Key_Up: return 38;
+        case Qt::Key_Right: return 39;
+        case Qt::Key_Down: return 40;
+        case Qt::Key_Insert: return 45;
+        case Qt::Key_Delete: return 46;
+        default: break;
+    }
+    // Other printable keys (punctuation, accented letters) type some character.
+    if (k > 32 && k < 256) return k;
+    return e->text().isEmpty() ? 0 : 255;
+}
+
+}  // namespace
+
+Lines EditorLines(const QPlainTextEdit* editor) { return vlines::split(vtext::fromQ(editor->toPlainText())); }
+
+void SetEditorLines(QPlainTextEdit* editor, const Lines& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += '\n';
+        text += lines[i];
+    }
+    editor->setPlainText(vtext::toQ(text));
+}
+
+TForm2::TForm2() : Form("Form2") {
+    Form2 = this;
+    setWindowTitle(vtext::toQ("Ferramentas:"));
+    resize(kClientWidth, kClientHeight);
+    setWidgetColor(this, kToolGrey);
+    createComponents();
+    FormCreate();
+}
 
 TForm2::~TForm2() {
     if (Form2 == this) Form2 = nullptr;
+}
+
+void TForm2::createComponents() {
+    TitleBar = new ToolTitleBar(this, "Ferramentas:", false, ToolTitleBar::LockToggle::MouseDown);
+    Barra = TitleBar->Barra;
+    lbTit = TitleBar->lbTit;
+    Tic = TitleBar->Tic;
+    BtFch = TitleBar->BtFch;
+    lbNoAdv = new QLabel(TitleBar);
+    lbNoAdv->setObjectName("lbNoAdv");
+    lbNoAdv->setFont(fontOf("Arial", 19, true, true));
+    setTextColour(lbNoAdv, vcolour::rgb(128, 0, 128));
+    lbNoAdv->setGeometry(lbTit->width() + 10, 1, 400, 22);
+    // The status window follows the drags of this window.
+    TitleBar->onDragStart = [this] { DockStatusWindow(false); };
+    TitleBar->onDragMove = [this] {
+        if (!TitleBar->VerticalLock()) DockStatusWindow(false);
+    };
+    TitleBar->onDragEnd = [this] { DockStatusWindow(false); };
+    TitleBar->onClose = [this] { BtFchClick(); };
+
+    Abook = new Notebook(this, "Abook");
+    Abook->setGeometry(2, ToolTitleBar::kHeight + 2, kClientWidth - 4, kClientHeight - ToolTitleBar::kHeight - 34);
+    createScriptPage(Abook->addPage("Script"));
+    Abook->addPage("Vago");
+    QWidget* regs = Abook->addPage("Regs");
+    LstRegs = new QListWidget(regs);
+    LstRegs->setObjectName("LstRegs");
+    LstRegs->setFont(fontOf("Courier New", 15, true));
+    LstRegs->setGeometry(5, 5, 470, 400);
+    setListColumns(LstRegs, LstRegsColumns);
+    for (const char* caption : {"Config", "Objetos", "Persons", "Midias", "Chuva"}) Abook->addPage(caption);
+    QWidget* sorteio = Abook->addPage("Sorteio");
+    auto* soon = new QLabel(vtext::toQ("Em breve teremos sorteios aqui!"), sorteio);
+    soon->setFont(fontOf("Arial", 19, true, true));
+    soon->move(20, 20);
+    soon->adjustSize();
+
+    Msg = new QLabel(this);
+    Msg->setObjectName("Msg");
+    Msg->setFont(fontOf("Arial", 19, true, true));
+    setTextColour(Msg, kMaroon);
+    Msg->setGeometry(8, kClientHeight - 30, kClientWidth - 16, 26);
+
+    TitleBar->raise();
+    installKeyPreview();
+}
+
+void TForm2::FormCreate() {
+    QRect screen(0, 0, 1024, 768);
+    if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    Abook->setActivePage("Script");
+    ScriptModified = false;
+    hide();
+}
+
+void TForm2::installKeyPreview() {
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus) w->installEventFilter(this);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress)
+            V_GUARD(FormKeyDown(virtualKey(ke)));
+        else if (!ke->isAutoRepeat())
+            V_GUARD(FormKeyUp(virtualKey(ke)));
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->rect().contains(me->position().toPoint())) return false;
+        if (watched == Ampl) V_GUARD(AmplClick());
+        else if (watched == lbRtm) V_GUARD(lbRtmClick());
+        else if (watched == Label1 || watched == Label20) V_GUARD(Label1Click());
+    }
+    return false;
+}
+
+void TForm2::paintEvent(QPaintEvent* event) {
+    Form::paintEvent(event);
+    // The one-pixel outline of the borderless window.
+    QPainter p(this);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+void TForm2::FormKeyDown(int key) {
+    if (Form1) Form1->LastKey = key;
+}
+
+void TForm2::FormKeyUp(int) {
+    if (Form1) Form1->LastKey = 0;
+}
+
+void TForm2::BtFchClick() {
+    hide();
+    if (Form2z) Form2z->hide();
+}
+
+void TForm2::DockStatusWindow(bool evenIfLocked) {
+    if (!Form2z || !Form2z->isVisible()) return;
+    if (!evenIfLocked && ToolTitleBar::windowLocked(Form2z)) return;
+    Form2z->move(x() + width(), y());
+}
+
+void TForm2::setListColumns(QListWidget* list, int columns) {
+    list->setFlow(QListView::TopToBottom);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    const int itemHeight = list == NoScps ? 22 : 17;
+    list->setGridSize(QSize(std::max(1, (list->width() - 20) / std::max(1, columns)), itemHeight));
+}
+
+void TForm2::AmplClick() {
+    const bool widen = Ampl->text() == QStringLiteral(" > ");
+    const int d = widen ? kWiden : -kWiden;
+    Ampl->setText(widen ? QStringLiteral(" < ") : QStringLiteral(" > "));
+    resize(width() + d, height());
+    Abook->resize(Abook->width() + d, Abook->height());
+    LstRegs->resize(LstRegs->width() + d, LstRegs->height());
+    Label19->move(Label19->x() + d, Label19->y());
+    NoScpsColumns = widen ? 5 : 2;
+    LstRegsColumns = widen ? 3 : 2;
+    setListColumns(NoScps, NoScpsColumns);
+    setListColumns(LstRegs, LstRegsColumns);
+    DockStatusWindow(true);
+}
+
+void TForm2::FillRegisterList() {
+    Msg->clear();
+    const int row = LstRegs->currentRow();
+    LstRegs->clear();
+    const Lines& regs = Form1->Registers;
+    const Lines& names = Form1->RegisterNames;
+    // The highest register is not listed. Lines go in register order, so that a
+    // line's position is its register's number whatever the number's width.
+    for (int r = 0; r < Form1->RegisterCount; ++r) {
+        std::string line = vstr::intToStr(r);
+        if (r < 10)
+            line = "00" + line;
+        else if (r < 100)
+            line = "0" + line;
+        const std::string name = r < static_cast<int>(names.size()) ? names[static_cast<size_t>(r)] : std::string();
+        if (!name.empty()) line += " " + name;
+        line += ": ";
+        if (r < static_cast<int>(regs.size())) line += regs[static_cast<size_t>(r)];
+        LstRegs->addItem(vtext::toQ(line));
+    }
+    if (row >= 0 && row < LstRegs->count()) LstRegs->setCurrentRow(row);
 }

@@ -1,11 +1,161 @@
 // The tools window: script editor, registers, settings pages, objects, characters, media.
 #pragma once
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <string>
+
+#include "common/colour.h"
+#include "common/lines.h"
+#include "platform/controls.h"
 #include "platform/form.h"
+
+class ToolTitleBar;
+
+// The hidden file list: the names of one folder's files that match a mask.
+// Pointing it at a folder also makes that folder the process's current
+// folder, where the files that the system names without a folder are found.
+class FileList {
+public:
+    std::string Directory;  // ends with the separator; empty lists nothing
+    std::string Mask = "*.*";  // Windows mask; several are separated by ";"
+    Lines Items;            // the matching file names, in name order
+
+    void setDirectory(const std::string& folder);
+    void setMask(const std::string& mask);
+    // Re-reads the folder.
+    void update();
+    // True when a listed file has this name (letter case ignored, as the
+    // file system of the adventures compares names).
+    bool has(const std::string& fileName) const;
+};
+
+// Editor text <-> Windows-1252 lines (the only place the editors convert).
+Lines EditorLines(const QPlainTextEdit* editor);
+void SetEditorLines(QPlainTextEdit* editor, const Lines& lines);
 
 class TForm2 : public Form {
 public:
     TForm2();
     ~TForm2() override;
+
+    void FormCreate();
+
+    // --- Window -----------------------------------------------------------
+    ToolTitleBar* TitleBar = nullptr;
+    Picture* Barra = nullptr;
+    QLabel* lbTit = nullptr;    // "Ferramentas:"
+    QLabel* lbNoAdv = nullptr;  // name of the open adventure
+    Picture* Tic = nullptr;     // vertical lock
+    Picture* BtFch = nullptr;   // close
+    QLabel* Msg = nullptr;      // status line: one sentence per action
+    // Pages by caption: "Script", "Vago", "Regs", "Config", "Objetos",
+    // "Persons", "Midias", "Chuva", "Sorteio".
+    Notebook* Abook = nullptr;
+
+    // --- Page "Vago" ------------------------------------------------------
+    FileList NomeItm;
+
+    // --- Page "Script" ----------------------------------------------------
+    QListWidget* NoScps = nullptr;  // script names without extension, sorted
+    QRadioButton* Rb1 = nullptr;    // "todos"
+    QRadioButton* Rb2 = nullptr;    // "objetos"
+    QRadioButton* Rb3 = nullptr;    // "personagens"
+    QRadioButton* Rb4 = nullptr;    // "posições"
+    QLineEdit* Rb5 = nullptr;       // name filter (Enter)
+    QLabel* Label20 = nullptr;      // "filtro"
+    QPlainTextEdit* Fonte = nullptr;  // the script editor
+    QLabel* lbEd = nullptr;         // file name of the script in the editor ("..." until one is loaded)
+    QLabel* Label19 = nullptr;      // "Linha:"
+    QLabel* Lb1 = nullptr;          // caret line
+    QLabel* lbMod = nullptr;        // "modo: " + display mode
+    QLineEdit* Edt1 = nullptr;      // name of a new script
+    QPushButton* btNew = nullptr;   // "criar script"
+    QPushButton* btGrv = nullptr;   // "gravar script": maroon caption while changed
+    QPushButton* btExe = nullptr;   // "executar"
+    QPushButton* SpeedButton1 = nullptr;  // "instruções"
+    QCheckBox* ckScg = nullptr;     // warn about a modified script
+    QLabel* Label1 = nullptr;       // "Avisar sobre script alterado."
+    QWidget* PanAvs = nullptr;      // the warning: top 320 shown, top 2000 hidden
+    Picture* btPan = nullptr;       // closes the warning
+    QLabel* lbRtm = nullptr;        // "Runtime off"
+    QLabel* Ampl = nullptr;         // " > " widens, " < " narrows
+    Picture* Fm2z = nullptr;        // status window toggle
+    QLabel* ShpPen = nullptr;       // frame pen width "[1]"
+
+    // --- Page "Regs" ------------------------------------------------------
+    QListWidget* LstRegs = nullptr;
+
+    // --- State --------------------------------------------------------------
+    bool ScriptModified = false;
+    int CaretLine = 0;
+    int AreaLeft = 0, AreaTop = 0, AreaWidth = 0, AreaHeight = 0;
+    std::string HelpTopic;
+    int NoScpsColumns = 2;
+    int LstRegsColumns = 2;
+
+    // --- Handlers -----------------------------------------------------------
+    void BtFchClick();
+    void AmplClick();
+    void Rb1Click();
+    void Rb2Click();
+    void Rb3Click();
+    void Rb4Click();
+    void Rb5KeyPress(int key);
+    void NoScpsClick();
+    void btPanClick();
+    void FonteChange();
+    void btNewClick();
+    void btGrvClick();
+    void btExeClick();
+    void lbRtmClick();
+    void Label1Click();
+    void SpeedButton1Click();
+    // Keys of the window, seen before the focused control: the last key held.
+    void FormKeyDown(int key);
+    void FormKeyUp(int key);
+
+    // --- Services for the player and the launcher ---------------------------
+    // Refills the register list from the player's registers and names.
+    void FillRegisterList();
+    // Loads the running script (Form1->Script + ".scp") into the editor.
+    void LoadRunningScript();
+    // Puts the adventure's file fileName (e.g. "start.scp") into the editor
+    // with its name; a file that cannot be read leaves the editor as it was.
+    void LoadScriptIntoEditor(const std::string& fileName);
+    // The script list := the file list's names without their extension.
+    void FillScriptListFromFileList();
+    // Places the status window at this window's right edge while it is shown
+    // (and its own lock is off, unless evenIfLocked).
+    void DockStatusWindow(bool evenIfLocked);
+
+    // The script list's names, in their order.
+    Lines ScriptNames() const;
+    // True when the editor holds a script (its label shows a file name).
+    bool EditorHoldsScript() const;
+    void setSaveCaptionColour(TColor c);
+    TColor saveCaptionColour() const;
+    bool warningShown() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void createComponents();
+    void createScriptPage(QWidget* page);
+    void installKeyPreview();
+    // Text and name go into the editor together.
+    void putScript(const std::string& fileName, const Lines& lines);
+    void setScriptList(const Lines& names);
+    void setListColumns(QListWidget* list, int columns);
+    void showWarning(bool shown);
+    // The map editor's lines the "posições" filter reads.
+    Lines mapLines_;
 };
 
 extern TForm2* Form2;

@@ -1,11 +1,57 @@
-// The runtime status window.
+// The runtime status window: the author's live view of a running adventure
+// (position, scripts, watched registers, one object, buffer previews, line).
+// The main window fills it through TForm1::RefreshStatusWindow.
 #pragma once
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "platform/controls.h"
 #include "platform/form.h"
 
 class TForm2z : public Form {
 public:
     TForm2z();
     ~TForm2z() override;
+
+    // Pages by index: 0 "Default" (status), 1 "Buffers" (previews).
+    Notebook* Abook = nullptr;
+
+    QLabel* lbPosic = nullptr;   // position script
+    QLabel* lbScript = nullptr;  // running script
+    QLabel* lbRet = nullptr;     // return script
+    QLabel* lbLinha = nullptr;   // line the runner is at
+    QCheckBox* ckF8 = nullptr;   // load the running script into the editor after each run
+
+    // Values of the six watched registers.
+    QLabel* lbReg0 = nullptr;
+    QLabel* lbReg1 = nullptr;
+    QLabel* lbReg2 = nullptr;
+    QLabel* lbReg3 = nullptr;
+    QLabel* lbReg4 = nullptr;
+    QLabel* lbReg5 = nullptr;
+
+    // The watched object: its identifier (typed by the author), record and picture.
+    QLineEdit* Edo = nullptr;
+    QLabel* obNom = nullptr;
+    QLabel* obDsc = nullptr;
+    QLabel* obLoc = nullptr;
+    QLabel* obShp = nullptr;
+    QLabel* obTg1 = nullptr;
+    QLabel* obTg2 = nullptr;
+    QLabel* obTg3 = nullptr;
+    Picture* obImg = nullptr;
+
+    // Reduced previews: screen back buffer, effect bitmap, head-up picture.
+    Picture* Bfx1 = nullptr;
+    Picture* Bfx2 = nullptr;
+    Picture* Bfx3 = nullptr;
+
+    // lbReg0..lbReg5 by slot.
+    QLabel* regLabel(int slot) const;
+
+private:
+    void createComponents();
 };
 
 extern TForm2z* Form2z;

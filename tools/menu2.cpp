@@ -1,9 +1,263 @@
+// The launcher window: creation, pages, title bar, reset of the window
+// positions and the state file.
 #include "tools/menu2.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "common/errors.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "platform/app.h"
+#include "platform/secrets.h"
+#include "player/avisos.h"
+#include "player/form1.h"
+#include "tools/form2.h"
+#include "tools/launcher_pictures.h"
+#include "tools/tool_titlebar.h"
 
 TMenu2* Menu2 = nullptr;
 
-TMenu2::TMenu2() : Form("Menu2") { Menu2 = this; }
+namespace {
+
+constexpr TColor kGrey = 0xC6C6C6;
+constexpr int kClientWidth = 210;
+
+QFont pixelFont(const char* name, int px, bool bold = false, bool italic = false) {
+    QFont f(QString::fromLatin1(name));
+    f.setPixelSize(px);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const char* name, const std::string& text, const QFont& font, int x, int y) {
+    auto* l = new QLabel(vtext::toQ(text), parent);
+    l->setObjectName(name);
+    l->setFont(font);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+void setTextColour(QWidget* w, QColor c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
+Picture* picture(QWidget* parent, const char* name, int x, int y, int w, int h) {
+    auto* p = new Picture(parent, name);
+    p->setGeometry(x, y, w, h);
+    return p;
+}
+
+}  // namespace
+
+TMenu2::TMenu2() : Form("Menu2") {
+    Menu2 = this;
+    createComponents();
+    vapp::guarded([this] { FormCreate(); });
+}
 
 TMenu2::~TMenu2() {
+    vapp::guarded([this] { FormDestroy(); });
     if (Menu2 == this) Menu2 = nullptr;
+}
+
+std::string TMenu2::StateFileName() { return (Form1 ? Form1->ExeDir : std::string()) + "varnelo3.stt"; }
+
+void TMenu2::SaveStateList() { vlines::save(StateFileName(), StateList); }
+
+bool TMenu2::MenuVerticalLock() const { return TitleBar->VerticalLock(); }
+
+void TMenu2::createComponents() {
+    setWindowTitle(QStringLiteral("Varnelo 3"));
+    setWidgetColor(this, kGrey);
+    resize(kClientWidth, 740);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName("Shape1");
+    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape1->setLineWidth(1);
+    Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    TitleBar = new ToolTitleBar(this, W("Versão recente:"), true, ToolTitleBar::LockToggle::MouseDown);
+    Barra = TitleBar->Barra;
+    lbTit = TitleBar->lbTit;
+    Tic = TitleBar->Tic;
+    BtFch = TitleBar->BtFch;
+    lbTit->setFont(pixelFont("Arial", 16, true, true));
+    lbTit->adjustSize();
+    TitleBar->onDragMove = [this] { V_GUARD(BarraMouseMove()); };
+
+    Abook = new Notebook(this, "Abook");
+    Abook->setGeometry(5, 30, 200, 675);
+    Abook->setColor(kGrey);
+    createPrincipalPage(Abook->addPage("Principal"));
+    createInicioPage(Abook->addPage("Inicio"));
+    createJogosPage(Abook->addPage("Jogos"));
+}
+
+void TMenu2::createPrincipalPage(QWidget* page) {
+    Image9 = picture(page, "Image9", 5, 640, 24, 16);
+    Image9->bitmap() = ToolTitleBar::releasedPicture();
+    Image9->setCursor(Qt::PointingHandCursor);
+    Image9->onClick = [this] { V_GUARD(Image9Click()); };
+    Label123 = label(page, "Label123", W("reset posição das janelas"), pixelFont("Arial", 13), 34, 640);
+}
+
+void TMenu2::createInicioPage(QWidget* page) {
+    Image1 = picture(page, "Image1", 1, 5, 198, 93);
+    Image1->bitmap().setImage(vlauncher::productPicture());
+
+    Label6 = label(page, "Label6", "3", pixelFont("Arial", 96, true), 4, 92);
+    setTextColour(Label6, QColor(166, 133, 19));
+
+    btCri = picture(page, "btCri", 74, 134, 24, 16);
+    btCri->setToolTip(vtext::toQ(W("Acesso aos jogos e parâmetros")));
+    TitleBar->addPressPicture(btCri);
+    btCri->onClick = [this] { V_GUARD(btCriClick()); };
+    lbCri = label(page, "lbCri", "Criar / editar aventuras", pixelFont("Arial", 13, true), 102, 126);
+    lbCri->setWordWrap(true);
+    lbCri->setGeometry(102, 126, 96, 34);
+
+    Image2 = picture(page, "Image2", 1, 200, 198, 25);
+    Image2->bitmap().setImage(vlauncher::decorationPicture());
+
+    Label63 = label(page, "Label63", "e-mail:", pixelFont("Arial", 13, true), 5, 232);
+    Email = new QLineEdit(page);
+    Email->setObjectName("Email");
+    Email->setFrame(false);
+    setWidgetColor(Email, clWhite);
+    Email->setFont(pixelFont("Courier New", 16, true));
+    Email->setGeometry(5, 250, 190, 22);
+}
+
+void TMenu2::createJogosPage(QWidget* page) {
+    Label1 = label(page, "Label1", "Editar uma aventura:", pixelFont("Arial", 16, true), 2, 4);
+    Label2 = label(page, "Label2", W("Dê um clique duplo no nome da aventura:"), pixelFont("Arial", 12, false, true), 2,
+                   26);
+    Label2->setWordWrap(true);
+    Label2->setGeometry(2, 26, 196, 32);
+
+    Games = new QListWidget(page);
+    Games->setObjectName("Games");
+    Games->setGeometry(0, 62, 200, 388);
+    Games->setFrameShape(QFrame::NoFrame);
+    Games->setFont(pixelFont("Courier New", 19, true));
+    Games->setUniformItemSizes(true);
+    setWidgetColor(Games, kGrey);
+    setWidgetColor(Games->viewport(), kGrey);
+    QObject::connect(Games, &QListWidget::itemDoubleClicked, Games, [this] { V_GUARD(GamesDblClick()); });
+
+    panRod = new QWidget(page);
+    panRod->setObjectName("panRod");
+    panRod->setGeometry(0, 480, 200, 195);
+    label(panRod, "Label3", "Criar nova aventura:", pixelFont("Arial", 16, true), 2, 4);
+    QLabel* hint = label(panRod, "Label4", W("Defina um nome (prefixo) para a sua nova aventura, sem usar espaços."),
+                         pixelFont("Arial", 12, false, true), 2, 26);
+    hint->setWordWrap(true);
+    hint->setGeometry(2, 26, 196, 44);
+    label(panRod, "Label5", "prefixo", pixelFont("Arial", 12), 2, 72);
+    Edit1 = new QLineEdit(panRod);
+    Edit1->setObjectName("Edit1");
+    Edit1->setFrame(false);
+    setWidgetColor(Edit1, clWhite);
+    Edit1->setFont(pixelFont("Courier New", 16, true));
+    Edit1->setGeometry(2, 88, 196, 24);
+    QObject::connect(Edit1, &QLineEdit::returnPressed, Edit1, [this] { V_GUARD(Edit1KeyPress('\r')); });
+
+    btNew = picture(panRod, "btNew", 2, 122, 24, 16);
+    TitleBar->addPressPicture(btNew);
+    btNew->onClick = [this] { V_GUARD(btNewClick()); };
+    lbNew = label(panRod, "lbNew", "Criar uma aventura", pixelFont("Arial", 13, true), 32, 122);
+
+    NwStt = label(panRod, "NwStt", "...", pixelFont("Arial", 16, true, true), 2, 150);
+    NwStt->setGeometry(2, 150, 196, 40);
+    NwStt->setWordWrap(true);
+    NwStt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextColour(NwStt, QColor(128, 0, 0));
+}
+
+void TMenu2::FormCreate() {
+    QRect screen(0, 0, 1024, 768);
+    if (QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
+    setGeometry(10, 51, kClientWidth, screen.height() - 55);
+    Shape1->setGeometry(rect());
+    Volume = 500;
+    Abook->setActivePage("Inicio");
+
+    loadStateList();
+
+    // Both windows paint before the remaining windows of the start-up are created.
+    if (Form1) Form1->show();
+    show();
+    vapp::processMessages();
+}
+
+void TMenu2::loadStateList() {
+    const std::string path = StateFileName();
+    StateList.clear();
+    if (!vpath::fileExists(path)) {
+        StateList.assign(kStateLines, std::string());
+        StateList[0] = "0";
+        Email->clear();
+        SaveStateList();
+        return;
+    }
+    try {
+        StateList = vlines::load(path);
+    } catch (const VError&) {
+        // Readers index the list: it keeps its fifteen lines whatever happens.
+        StateList.assign(kStateLines, std::string());
+        StateList[0] = "0";
+        throw;
+    }
+    if (StateList.size() < static_cast<size_t>(kStateLines)) StateList.resize(kStateLines);
+    Email->setText(vtext::toQ(StateList[1]));
+
+    // An older file may still hold the upload password (line 8) and index
+    // (line 9) in clear text: they move to the secret store and leave the file.
+    const std::pair<size_t, const char*> secrets[] = {{8, vsecrets::kUploadPassword}, {9, vsecrets::kUploadIndex}};
+    bool moved = false;
+    for (const auto& [line, key] : secrets) {
+        if (StateList[line].empty()) continue;
+        vsecrets::store(key, StateList[line]);
+        StateList[line].clear();
+        moved = true;
+    }
+    if (moved) SaveStateList();
+}
+
+void TMenu2::FormDestroy() {
+    if (StateList.size() < static_cast<size_t>(kStateLines)) StateList.resize(kStateLines);
+    StateList[1] = vtext::fromQ(Email->text());
+    SaveStateList();
+}
+
+void TMenu2::BarraMouseMove() {
+    // The notices pop-up rides along at the launcher's right edge.
+    if (Avisos && Avisos->isVisible()) Avisos->move(x() + width(), y() + 50);
+}
+
+void TMenu2::Image9Click() {
+    if (!Form1) return;
+    QWidget* panel = Form1->Abok0;
+    panel->move(x() + width() + 5, 70);
+    // Shown before the tools window is placed under it: a panel never laid
+    // out takes its size when it is first shown.
+    panel->show();
+    if (Form2) {
+        Form2->move(panel->x() + 50, panel->y() + panel->height() + 10);
+        Form2->show();
+    }
+}
+
+void TMenu2::ShowPage(const std::string& page, const std::string& title) {
+    Abook->setActivePage(page);
+    lbTit->setText(vtext::toQ(title));
+    lbTit->adjustSize();
+    show();
+    raise();
 }

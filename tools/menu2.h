@@ -1,11 +1,106 @@
-// The launcher: adventure list, new adventure, opening, shortcuts, updater, help downloads.
+// The launcher: the narrow window beside the player from which the author lists,
+// creates and opens adventures; it owns the state file "varnelo3.stt".
 #pragma once
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <string>
+
+#include "common/lines.h"
+#include "platform/controls.h"
 #include "platform/form.h"
+
+class ToolTitleBar;
 
 class TMenu2 : public Form {
 public:
     TMenu2();
     ~TMenu2() override;
+
+    void FormCreate();
+    void FormDestroy();
+
+    // --- State file (program folder + "varnelo3.stt") -----------------------
+    // At least 15 lines: 0 warn about a modified script ("0" = no), 1 e-mail,
+    // 7 upload login; 8 and 9 stay empty (the upload password and index live
+    // in the secret store). Every writer saves the whole list after its change.
+    Lines StateList;
+    static constexpr int kStateLines = 15;
+    static std::string StateFileName();  // program folder + "varnelo3.stt"
+    void SaveStateList();
+
+    int Volume = 500;  // media volume 0..1000
+    // While on (as at start), dragging the title bar moves the window only sideways.
+    bool MenuVerticalLock() const;
+
+    // --- Components -----------------------------------------------------------
+    QFrame* Shape1 = nullptr;  // one-pixel frame
+    ToolTitleBar* TitleBar = nullptr;
+    // The title bar's parts: bar and title drag the window, lock, close.
+    Picture* Barra = nullptr;
+    QLabel* lbTit = nullptr;
+    Picture* Tic = nullptr;
+    Picture* BtFch = nullptr;
+    Notebook* Abook = nullptr;  // pages "Principal" (0), "Inicio" (1), "Jogos" (2)
+
+    // Page "Principal".
+    Picture* Image9 = nullptr;
+    QLabel* Label123 = nullptr;  // "reset posição das janelas"
+
+    // Page "Inicio".
+    Picture* Image1 = nullptr;  // product picture
+    QLabel* Label6 = nullptr;   // version digit
+    Picture* btCri = nullptr;
+    QLabel* lbCri = nullptr;
+    Picture* Image2 = nullptr;
+    QLabel* Label63 = nullptr;
+    QLineEdit* Email = nullptr;
+
+    // Page "Jogos".
+    QLabel* Label1 = nullptr;  // "Editar uma aventura:"
+    QLabel* Label2 = nullptr;  // "Dê um clique duplo no nome da aventura:"
+    QListWidget* Games = nullptr;
+    QWidget* panRod = nullptr;  // new adventure
+    QLineEdit* Edit1 = nullptr;
+    Picture* btNew = nullptr;
+    QLabel* lbNew = nullptr;
+    QLabel* NwStt = nullptr;
+
+    // --- Window ---------------------------------------------------------------
+    // Each step of a drag of the title bar: the notices pop-up rides along.
+    void BarraMouseMove();
+    void Image9Click();
+    // Shows the launcher at a page ("Principal", "Inicio", "Jogos") with a title.
+    void ShowPage(const std::string& page, const std::string& title);
+
+    // --- Adventure list and opening --------------------------------------------
+    void RefreshGames();
+    void btCriClick();
+    void GamesDblClick();
+    // Opens the adventure of that name; false when its folder holds no ".ini"
+    // (reported on the tools window's status line, which is then shown).
+    bool OpenAdventure(const std::string& name);
+    // The tools window at its script page with the open adventure's scripts.
+    void Short1Click();
+
+    // --- New adventure -----------------------------------------------------------
+    void btNewClick();
+    void Edit1KeyPress(char key);
+    void CreateAdventureFiles();
+    // Copies a file, overwriting the destination; failures are not reported.
+    static void CopyAdvFile(const std::string& source, const std::string& dest);
+
+private:
+    void createComponents();
+    void createPrincipalPage(QWidget* page);
+    void createInicioPage(QWidget* page);
+    void createJogosPage(QWidget* page);
+    void loadStateList();
+    // Puts the settings of the open adventure on the player screen.
+    void applySettingsToScreen();
+    // Saves the open adventure's settings, registers and objects into its folder.
+    void saveOpenAdventure();
 };
 
 extern TMenu2* Menu2;

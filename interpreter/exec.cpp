@@ -1,0 +1,191 @@
+// Line execution: trimming, the trace text, empty, label and comment lines, the
+// bar prefix, the split into instruction word and parameters, the parameter
+// references and the dispatch through the word table.
+#include <charconv>
+
+#include "common/errors.h"
+#include "common/strutil.h"
+#include "interpreter/words.h"
+#include "player/form1.h"
+
+namespace {
+
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Drops blanks and control characters at both ends, in place.
+void trimInPlace(std::string& s) {
+    size_t end = s.size();
+    while (end > 0 && isBlank(s[end - 1])) --end;
+    size_t begin = 0;
+    while (begin < end && isBlank(s[begin])) ++begin;
+    s.resize(end);
+    if (begin > 0) s.erase(0, begin);
+}
+
+// "msg+" and "msg=" take the whole rest of the line as their one parameter.
+bool takesWholeText(const std::string& cmd) {
+    return cmd.size() == 4 && cmd.compare(0, 3, "msg") == 0 && (cmd[3] == '+' || cmd[3] == '=');
+}
+
+constexpr std::string TForm3::* kPrm[9] = {&TForm3::Prm1, &TForm3::Prm2, &TForm3::Prm3,
+                                            &TForm3::Prm4, &TForm3::Prm5, &TForm3::Prm6,
+                                            &TForm3::Prm7, &TForm3::Prm8, &TForm3::Prm9};
+
+}  // namespace
+
+const WordTable& wordTable() {
+    // The families in the order their words are compared; a word listed twice
+    // runs its first listing, and "goto" is the last word compared.
+    static const WordTable table = [] {
+        WordTable t;
+        registerFlowWords(t);
+        registerGotoWord(t);
+        return t;
+    }();
+    return table;
+}
+
+std::string& TForm3::Prm(int k) {
+    if (k < 1 || k > 9) throw EListError("List index out of bounds (" + std::to_string(k) + ")");
+    return this->*kPrm[k - 1];
+}
+
+int TForm3::Exec() {
+    // Line entry: a goto or a text block that goes on with a further line
+    // comes back here within the same call.
+    for (;;) {
+        trimInPlace(Linha);
+        beginTrace(Form1->ScriptLine);
+        if (Linha.empty()) return 0;
+        Cmd.clear();
+
+        const char first = Linha[0];
+        if (first == ':' || first == '/' || first == ';') {
+            TraceLine += Linha;
+            if (first == ':') {
+                TraceLine += " <-";
+                TraceLine += LabelReferences(Linha);
+            }
+            return 0;
+        }
+        if (first == '|') {
+            // A bar line runs even what would be a label or a comment.
+            Linha.erase(0, 1);
+            trimInPlace(Linha);
+            if (Linha.empty()) return 0;
+        }
+
+        Flow flow;
+        if (Linha[0] == '\'') {
+            flow = RunTextBlock();
+        } else {
+            splitLine();
+            flow = DispatchWord();
+        }
+        if (flow != Flow::NextLine) return 0;
+    }
+}
+
+TForm3::Flow TForm3::DispatchWord() {
+    // Word dispatch: an inline conditional comes back here with its shifted
+    // parameters; the line is not split again.
+    const WordTable& table = wordTable();
+    for (;;) {
+        const WordHandler handler = table.find(Cmd);
+        if (!handler) return Flow::Done;
+        const Flow flow = (this->*handler)();
+        if (flow != Flow::Redispatch) return flow;
+    }
+}
+
+void TForm3::beginTrace(int line) {
+    // The last four characters of the line number right-aligned in five.
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+    const size_t n = static_cast<size_t>(end - digits);
+    TraceLine.clear();
+    if (n >= 4) {
+        TraceLine.append(end - 4, 4);
+    } else {
+        TraceLine.append(4 - n, ' ');
+        TraceLine.append(digits, n);
+    }
+    TraceLine += ": ";
+}
+
+void TForm3::splitLine() {
+    // Only the blank (32) separates the word; tabs are part of it.
+    const size_t blank = Linha.find(' ');
+    size_t pos;
+    if (blank == std::string::npos) {
+        Cmd = Linha;
+        pos = Linha.size();
+    } else {
+        Cmd.assign(Linha, 0, blank);
+        pos = blank + 1;
+    }
+    TraceLine += Cmd;
+    TraceLine += ' ';
+    for (auto member : kPrm) (this->*member).clear();
+    for (int k = 0; k < 9 && pos < Linha.size(); ++k) takeParam(pos, this->*kPrm[k]);
+    // What is left after the ninth parameter stays unused.
+    Linha.erase(0, pos);
+}
+
+void TForm3::takeParam(size_t& pos, std::string& out) {
+    if (pos >= Linha.size()) {
+        out.clear();
+        return;
+    }
+    size_t comma = std::string::npos;
+    if (!takesWholeText(Cmd)) comma = Linha.find(',', pos);
+    if (comma == std::string::npos) {
+        out.assign(Linha, pos, std::string::npos);
+        pos = Linha.size();
+    } else {
+        out.assign(Linha, pos, comma - pos);
+        pos = comma + 1;
+    }
+    resolveRegisterRef(out);
+}
+
+void TForm3::resolveRegisterRef(std::string& param) const {
+    if (param.empty() || param[0] != '#') return;
+    // The highest register is out of reach here; a bad number is register 0.
+    const int n = vstr::toIntDef(std::string_view(param).substr(1), 0);
+    if (n >= 0 && n < Form1->RegisterCount)
+        param = at(Form1->Registers, n);
+    else
+        param.erase(0, 1);
+}
+
+std::string TForm3::NextParam() {
+    std::string param;
+    size_t pos = 0;
+    takeParam(pos, param);
+    Linha.erase(0, pos);
+    return param;
+}
+
+int TForm3::nameIndex(const std::string& text, std::string& name) const {
+    name = vstr::trim(std::string_view(text).substr(1));
+    const Lines& names = Form1->RegisterNames;
+    const long long last = std::min<long long>(Form1->RegisterCount, static_cast<long long>(names.size()) - 1);
+    for (long long i = 0; i <= last; ++i)
+        if (names[static_cast<size_t>(i)] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string TForm3::RegIndexOf(const std::string& text) const {
+    if (text.empty() || text[0] != '$') return text;
+    std::string name;
+    const int i = nameIndex(text, name);
+    return i < 0 ? name : vstr::intToStr(i);
+}
+
+std::string TForm3::RegValueOf(const std::string& text) const {
+    if (text.empty() || text[0] != '$') return text;
+    std::string name;
+    const int i = nameIndex(text, name);
+    return i < 0 ? name : at(Form1->Registers, i);
+}

@@ -1,0 +1,86 @@
+// Labels of the running script, the trace output and the usage statistics.
+// Tracing is switched off from start-up: the trace texts are built and handed
+// on, but nothing is shown, counted or written while Form1->TraceOff holds.
+#include "common/paths.h"
+#include "common/strutil.h"
+#include "common/text.h"
+#include "interpreter/form3.h"
+#include "interpreter/form4.h"
+#include "player/form1.h"
+
+std::string TForm3::ListLabels() const {
+    std::string result;
+    for (const std::string& line : Form1->ScriptLines) {
+        const std::string l = vstr::trim(line);
+        // A label holding a blank is a valid target but is not listed.
+        if (!l.empty() && l[0] == ':' && l.find(' ') == std::string::npos) {
+            result += l;
+            result += ' ';
+        }
+    }
+    return result.empty() ? W("Este script não tem labels!") : result;
+}
+
+std::string TForm3::LabelReferences(const std::string& label) const {
+    std::string name = vstr::trim(label);
+    if (!name.empty() && name[0] == ':') name.erase(0, 1);
+    int count = 0;
+    std::string list;
+    const Lines& lines = Form1->ScriptLines;
+    // An empty name is found nowhere.
+    if (!name.empty()) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(name) == std::string::npos) continue;
+            ++count;
+            list += vstr::intToStr(static_cast<long long>(i));
+            list += ' ';
+        }
+    }
+    if (count == 0) return W("Não encontrei referência a este label!");
+    if (count == 1) return W("Referência na linha: ") + list;
+    return vstr::intToStr(count) + "x nas linhas: " + list;
+}
+
+void TForm3::TraceOut(const std::string& text) {
+    if (TraceSink) TraceSink(text);
+    if (Form1->TraceOff || !Form4) return;
+    if (Form4->isVisible() && Form4->Abook->currentIndex() == 1) Form4->Erros->appendPlainText(vtext::toQ(text));
+}
+
+namespace {
+
+// The help file name of an instruction word: the first of each of these
+// characters, which file names cannot hold, is replaced.
+std::string noteName(std::string word) {
+    static const std::pair<char, char> kMap[] = {{'>', ')'}, {'<', '('}, {'?', '\xA7'},
+                                                 {':', '}'}, {'/', '{'}, {'*', '^'}};
+    for (const auto& [from, to] : kMap)
+        if (auto p = word.find(from); p != std::string::npos) word[p] = to;
+    return word;
+}
+
+}  // namespace
+
+void TForm3::CountInstruction() {
+    if (Form1->TraceOff || !Form4) return;
+    SortedList& list = Form4->LstIns;
+    if (list.count() == 0) list.add("fim|0");
+
+    bool found = false;
+    for (std::string& item : list.Items) {
+        const size_t bar = item.find('|');
+        if (item.compare(0, bar, Cmd) != 0 || bar != Cmd.size()) continue;
+        const int count = vstr::toIntDef(vstr::copy(item, static_cast<long long>(bar) + 2, 100), 0);
+        item = Cmd + "|" + vstr::intToStr(static_cast<long long>(count) + 1);
+        found = true;
+        break;
+    }
+    if (!found) list.add(Cmd + "|1");
+
+    const std::string folder = Form1->ExeDir + "ins/";
+    const std::string note = noteName(Cmd) + ".ins";
+    if (vpath::isInside(folder, note) && !vpath::fileExists(folder + note))
+        vlines::save(folder + note, {Cmd, "", W("Anotações:")});
+
+    vlines::save(Form1->ExeDir + "varnelo.vzs", list.Items);
+}

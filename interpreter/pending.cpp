@@ -1,0 +1,10 @@
+// Hand-off points to routines that belong to other instruction families. Each
+// keeps the interpreter's structure in place and does nothing until its family
+// is built; the family then takes the definition over into its own file.
+#include "interpreter/form3.h"
+
+TForm3::Flow TForm3::RunTextBlock() { return Flow::Done; }
+
+void TForm3::PlayOpeningMusic(const std::string&, int) {}
+
+void TForm3::MPLeaveGroup() {}

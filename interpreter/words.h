@@ -1,0 +1,31 @@
+// The one table of instruction words (word -> handler), shared by the
+// instruction families. Each family's file provides a register function that
+// adds its rows; wordTable() calls them once, in one fixed order.
+#pragma once
+#include <string>
+#include <unordered_map>
+
+#include "interpreter/form3.h"
+
+class WordTable {
+public:
+    // A word listed twice runs its first listing: later rows are ignored.
+    void add(const std::string& word, TForm3::WordHandler handler) { map_.emplace(word, handler); }
+    // nullptr for a word that matches no instruction.
+    TForm3::WordHandler find(const std::string& word) const {
+        auto it = map_.find(word);
+        return it == map_.end() ? nullptr : it->second;
+    }
+    size_t size() const { return map_.size(); }
+
+private:
+    std::unordered_map<std::string, TForm3::WordHandler> map_;
+};
+
+// Instruction families.
+void registerFlowWords(WordTable& table);
+// "goto" alone: the last word compared.
+void registerGotoWord(WordTable& table);
+
+// Built on first use.
+const WordTable& wordTable();

@@ -1,0 +1,166 @@
+// Line execution: the split into word and parameters, register and name
+// references, the trace prefix, and the lines that run no instruction.
+#include "common/text.h"
+#include "interpreter/words.h"
+#include "tests/interpreter/interp_support.h"
+
+namespace {
+
+class ExecTest : public InterpTest {
+protected:
+    void SetUp() override {
+        InterpTest::SetUp();
+        vtest::AdventureSpec spec;
+        spec.registers = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "#5", "", "", "r10"};
+        open(spec);
+        Form1->Registers[250] = "top";
+        Form1->RegisterNames[0] = "zero";
+        Form1->RegisterNames[12] = "gold";
+        Form1->Registers[12] = "77";
+        Form1->RegisterNames[250] = "last";
+    }
+    std::vector<std::string> prms() const {
+        std::vector<std::string> r;
+        for (int k = 1; k <= 9; ++k) r.push_back(Form3->Prm(k));
+        return r;
+    }
+};
+
+TEST_F(ExecTest, SplitsWordAndParameters) {
+    struct Case {
+        std::string line;
+        std::string cmd;
+        std::vector<std::string> prms;  // the rest empty
+        std::string rest;               // Linha after the split
+    };
+    const Case cases[] = {
+        {"   msg= Hello, world  ", "msg=", {"Hello, world"}, ""},
+        {"msg+ a,#3", "msg+", {"a,#3"}, ""},
+        {"msg= #3", "msg=", {"r3"}, ""},
+        {"msg= #3 apples", "msg=", {"r0"}, ""},
+        {"msg= #300", "msg=", {"300"}, ""},
+        {"x a,,b", "x", {"a", "", "b"}, ""},
+        {"x a, b", "x", {"a", " b"}, ""},
+        {"x a,", "x", {"a"}, ""},
+        {"x  a", "x", {" a"}, ""},
+        {"x 1,2,3,4,5,6,7,8,9,10,11", "x", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "10,11"},
+        {"x #5,#250,#-1,#abc,#,#x0A,#7", "x", {"r5", "250", "-1", "r0", "r0", "r10", "#5"}, ""},
+        {"x $gold,a", "x", {"$gold", "a"}, ""},
+        {"msg=Hello", "msg=Hello", {}, ""},
+        {"Msg= Hello", "Msg=", {"Hello"}, ""},
+        {"x\ta,b", "x\ta,b", {}, ""},
+        {"|  x a", "x", {"a"}, ""},
+        {"|:x", ":x", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        exec(c.line);
+        EXPECT_EQ(Form3->Cmd, c.cmd);
+        std::vector<std::string> want = c.prms;
+        want.resize(9);
+        EXPECT_EQ(prms(), want);
+        EXPECT_EQ(Form3->Linha, c.rest);
+        EXPECT_EQ(Form3->TraceLine, "   0: " + c.cmd + " ");
+    }
+}
+
+TEST_F(ExecTest, NextParamTakesFromLinha) {
+    Form3->Cmd = "pic";
+    Form3->Linha = "#1,b,";
+    EXPECT_EQ(Form3->NextParam(), "r1");
+    EXPECT_EQ(Form3->Linha, "b,");
+    EXPECT_EQ(Form3->NextParam(), "b");
+    EXPECT_EQ(Form3->Linha, "");
+    EXPECT_EQ(Form3->NextParam(), "");
+
+    Form3->Cmd = "msg=";
+    Form3->Linha = "a, b";
+    EXPECT_EQ(Form3->NextParam(), "a, b");
+    EXPECT_EQ(Form3->Linha, "");
+}
+
+TEST_F(ExecTest, TracePrefixIsTheLastFourCharactersOfTheLineNumber) {
+    const std::pair<int, std::string> cases[] = {{0, "   0: "}, {7, "   7: "}, {-1, "  -1: "},
+                                                 {1234, "1234: "}, {12345, "2345: "}};
+    for (const auto& [line, prefix] : cases) {
+        exec("word a", line);
+        EXPECT_EQ(Form3->TraceLine, prefix + "word ");
+        exec("", line);
+        EXPECT_EQ(Form3->TraceLine, prefix);
+    }
+}
+
+TEST_F(ExecTest, LabelCommentAndBarLinesRunNoInstruction) {
+    Form1->ScriptLines = {"x", "goto start", ":start"};
+    struct Case {
+        std::string line;
+        std::string trace;
+        bool ends;  // "fim" ran
+    };
+    const Case cases[] = {
+        {"  :start ", "   2: :start <-2x nas linhas: 1 2 ", false},
+        {"/ fim", "   2: / fim", false},
+        {"; fim", "   2: ; fim", false},
+        {"|", "   2: ", false},
+        {"  |   ", "   2: ", false},
+        {"fim", W("   2: fim <-Encerrou a execução"), true},
+        {"| fim", W("   2: fim <-Encerrou a execução"), true},
+        {"FIM", "   2: FIM ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        trace.clear();
+        exec(c.line, 2);
+        EXPECT_EQ(Form1->ScriptLine, c.ends ? 3 + 10 : 2);
+        if (c.ends) {
+            EXPECT_EQ(Form3->TraceLine, "");
+            ASSERT_FALSE(trace.empty());
+            EXPECT_EQ(trace.front(), c.trace);
+        } else {
+            EXPECT_EQ(Form3->TraceLine, c.trace);
+        }
+    }
+    exec(":start", 2);
+    EXPECT_EQ(Form3->Cmd, "");
+}
+
+TEST_F(ExecTest, NameReferences) {
+    struct Case {
+        std::string text, index, value;
+    };
+    const Case cases[] = {
+        {"$gold", "12", "77"},  {"$  gold ", "12", "77"}, {"$Gold", "Gold", "Gold"},
+        {"$silver", "silver", "silver"}, {"$last", "250", "top"}, {"$zero", "0", "r0"},
+        {"$", "1", "r1"},       {"gold", "gold", "gold"}, {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Form3->RegIndexOf(c.text), c.index);
+        EXPECT_EQ(Form3->RegValueOf(c.text), c.value);
+    }
+    // A register holding a "$" text names, through a value parameter, the register so named.
+    Form1->Registers[3] = "$gold";
+    exec("goto #3");
+    EXPECT_EQ(Form3->Prm1, "77");
+}
+
+TEST_F(ExecTest, AWordListedTwiceRunsItsFirstListing) {
+    WordTable t;
+    t.add("w", &TForm3::DoEnd);
+    t.add("w", &TForm3::DoGoto);
+    EXPECT_EQ(t.find("w"), &TForm3::DoEnd);
+    EXPECT_EQ(t.find("x"), nullptr);
+    // "script§" is its Windows-1252 word.
+    EXPECT_EQ(wordTable().find(W("script§")), &TForm3::DoScriptNested);
+    EXPECT_EQ(wordTable().find("goto"), &TForm3::DoGoto);
+}
+
+TEST_F(ExecTest, UnknownWordDoesNothing) {
+    Form1->ScriptLines = {"a", "b", "c"};
+    exec("nada 1,2", 1);
+    EXPECT_EQ(Form1->ScriptLine, 1);
+    EXPECT_EQ(Form3->TraceLine, "   1: nada ");
+    EXPECT_EQ(Form1->ScriptLines.size(), 3u);
+}
+
+}  // namespace

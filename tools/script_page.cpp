@@ -1,0 +1,439 @@
+// The tools window's script page: the script list with its filters, and the
+// editor's new, load, save and run with the modified-script warning.
+#include <QDir>
+#include <QSignalBlocker>
+
+#include "common/paths.h"
+#include "common/strutil.h"
+#include "common/text.h"
+#include "platform/app.h"
+#include "player/form1.h"
+#include "tools/form2.h"
+#include "tools/form5.h"
+#include "tools/menu2.h"
+#include "tools/tool_titlebar.h"
+
+namespace {
+
+constexpr TColor kMaroon = 0x000080;  // red 128
+constexpr int kWarningShown = 320, kWarningHidden = 2000;
+const char* const kNoScript = "...";
+
+QFont fontOf(const char* family, int px, bool bold = false, bool italic = false) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(px);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const char* name, const std::string& utf8, int x, int y) {
+    auto* l = new QLabel(vtext::toQ(W(utf8.c_str())), parent);
+    l->setObjectName(name);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const std::string& utf8, int x, int y, int w) {
+    auto* b = new QPushButton(vtext::toQ(W(utf8.c_str())), parent);
+    b->setObjectName(name);
+    b->setGeometry(x, y, w, 26);
+    return b;
+}
+
+// A file name without its last four characters (its extension).
+std::string stem4(const std::string& fileName) {
+    return fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
+}
+
+}  // namespace
+
+// --- File list ---------------------------------------------------------------
+
+void FileList::setDirectory(const std::string& folder) {
+    Directory = folder;
+    if (!Directory.empty() && Directory.back() != vpath::kSep) Directory += vpath::kSep;
+    if (vpath::dirExists(Directory)) QDir::setCurrent(QString::fromStdString(vpath::resolve(Directory)));
+    update();
+}
+
+void FileList::setMask(const std::string& mask) {
+    Mask = mask;
+    update();
+}
+
+void FileList::update() {
+    Items.clear();
+    if (Directory.empty() || !vpath::dirExists(Directory)) return;
+    QDir dir(QString::fromStdString(vpath::resolve(Directory)));
+    // Masks match whatever the letter case, as on the system the adventures come from.
+    const QStringList masks = vtext::toQ(Mask).split(u';', Qt::SkipEmptyParts);
+    for (const QString& f : dir.entryList(masks, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase))
+        Items.push_back(vtext::fromQ(f));
+}
+
+bool FileList::has(const std::string& fileName) const {
+    const QString want = vtext::toQ(fileName);
+    for (const std::string& item : Items)
+        if (vtext::toQ(item).compare(want, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// --- Page --------------------------------------------------------------------
+
+void TForm2::createScriptPage(QWidget* page) {
+    NoScps = new QListWidget(page);
+    NoScps->setObjectName("NoScps");
+    NoScps->setFont(fontOf("Arial", 16));
+    NoScps->setGeometry(5, 5, 200, 300);
+    setListColumns(NoScps, NoScpsColumns);
+
+    Rb1 = new QRadioButton(QStringLiteral("todos"), page);
+    Rb1->setObjectName("Rb1");
+    Rb1->setGeometry(5, 310, 95, 20);
+    Rb2 = new QRadioButton(QStringLiteral("objetos"), page);
+    Rb2->setObjectName("Rb2");
+    Rb2->setGeometry(100, 310, 105, 20);
+    Rb3 = new QRadioButton(QStringLiteral("personagens"), page);
+    Rb3->setObjectName("Rb3");
+    Rb3->setGeometry(5, 330, 95, 20);
+    Rb4 = new QRadioButton(vtext::toQ(W("posições")), page);
+    Rb4->setObjectName("Rb4");
+    Rb4->setGeometry(100, 330, 105, 20);
+    Rb1->setChecked(true);
+    Label20 = label(page, "Label20", "filtro", 5, 357);
+    Rb5 = new QLineEdit(page);
+    Rb5->setObjectName("Rb5");
+    Rb5->setFont(fontOf("Courier New", 16, true));
+    Rb5->setGeometry(45, 353, 160, 24);
+
+    Edt1 = new QLineEdit(page);
+    Edt1->setObjectName("Edt1");
+    Edt1->setGeometry(5, 385, 115, 24);
+    btNew = button(page, "btNew", "criar script", 122, 384, 83);
+    ckScg = new QCheckBox(page);
+    ckScg->setObjectName("ckScg");
+    ckScg->setGeometry(5, 418, 18, 18);
+    Label1 = label(page, "Label1", "Avisar sobre script alterado.", 25, 419);
+
+    lbEd = label(page, "lbEd", kNoScript, 215, 6);
+    lbEd->setMinimumWidth(300);
+    Label19 = label(page, "Label19", "Linha:", 560, 6);
+    Lb1 = label(page, "Lb1", "", 605, 6);
+    Lb1->setMinimumWidth(50);
+    lbMod = label(page, "lbMod", "modo:0", 680, 6);
+    lbMod->setMinimumWidth(80);
+
+    Fonte = new QPlainTextEdit(page);
+    Fonte->setObjectName("Fonte");
+    Fonte->setFont(fontOf("Courier New", 16));
+    Fonte->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Fonte->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Fonte->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Fonte->setTabChangesFocus(false);
+    Fonte->setGeometry(215, 28, 600, 370);
+
+    btGrv = button(page, "btGrv", "gravar script", 215, 405, 100);
+    btExe = button(page, "btExe", "executar", 320, 405, 90);
+    SpeedButton1 = button(page, "SpeedButton1", "instruções", 415, 405, 90);
+    lbRtm = label(page, "lbRtm", "Runtime off", 515, 410);
+    {
+        QFont f = lbRtm->font();
+        f.setUnderline(true);
+        lbRtm->setFont(f);
+        lbRtm->setCursor(Qt::PointingHandCursor);
+    }
+    lbRtm->hide();
+    ShpPen = label(page, "ShpPen", "[1]", 610, 410);
+    ShpPen->hide();
+    Fm2z = new Picture(page, "Fm2z");
+    Fm2z->setGeometry(760, 405, 24, 24);
+    Ampl = label(page, "Ampl", " > ", 795, 410);
+
+    PanAvs = new QWidget(page);
+    PanAvs->setObjectName("PanAvs");
+    setWidgetColor(PanAvs, vcolour::rgb(255, 255, 0));
+    PanAvs->setGeometry(300, kWarningHidden, 260, 36);
+    auto* warn = label(PanAvs, "PanAvsCaption", "Script alterado (gravar)", 10, 9);
+    warn->setFont(fontOf("Arial", 15, true));
+    warn->adjustSize();
+    btPan = new Picture(PanAvs, "btPan");
+    btPan->setGeometry(236, 10, 16, 16);
+    TitleBar->addPressPicture(btPan);
+    btPan->onClick = [this] { V_GUARD(btPanClick()); };
+
+    connect(Rb1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) V_GUARD(Rb1Click());
+    });
+    connect(Rb2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) V_GUARD(Rb2Click());
+    });
+    connect(Rb3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) V_GUARD(Rb3Click());
+    });
+    connect(Rb4, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) V_GUARD(Rb4Click());
+    });
+    connect(Rb5, &QLineEdit::returnPressed, this, [this] { V_GUARD(Rb5KeyPress(13)); });
+    connect(NoScps, &QListWidget::itemClicked, this, [this] { V_GUARD(NoScpsClick()); });
+    connect(Fonte, &QPlainTextEdit::textChanged, this, [this] { V_GUARD(FonteChange()); });
+    connect(btNew, &QPushButton::clicked, this, [this] { V_GUARD(btNewClick()); });
+    connect(btGrv, &QPushButton::clicked, this, [this] { V_GUARD(btGrvClick()); });
+    connect(btExe, &QPushButton::clicked, this, [this] { V_GUARD(btExeClick()); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { V_GUARD(SpeedButton1Click()); });
+    connect(ckScg, &QCheckBox::clicked, this, [this] { V_GUARD(Label1Click()); });
+    for (QWidget* w : {static_cast<QWidget*>(Ampl), static_cast<QWidget*>(lbRtm), static_cast<QWidget*>(Label1),
+                       static_cast<QWidget*>(Label20)})
+        w->installEventFilter(this);
+}
+
+// --- Helpers -------------------------------------------------------------------
+
+bool TForm2::EditorHoldsScript() const {
+    const std::string name = vstr::trim(vtext::fromQ(lbEd->text()));
+    return !name.empty() && name != kNoScript;
+}
+
+void TForm2::setSaveCaptionColour(TColor c) {
+    QPalette pal = btGrv->palette();
+    pal.setColor(QPalette::ButtonText, toQColor(c));
+    btGrv->setPalette(pal);
+}
+
+TColor TForm2::saveCaptionColour() const { return fromQRgb(btGrv->palette().color(QPalette::ButtonText).rgb()); }
+
+bool TForm2::warningShown() const { return PanAvs->y() == kWarningShown; }
+
+void TForm2::showWarning(bool shown) { PanAvs->move(PanAvs->x(), shown ? kWarningShown : kWarningHidden); }
+
+void TForm2::putScript(const std::string& fileName, const Lines& lines) {
+    SetEditorLines(Fonte, lines);
+    lbEd->setText(vtext::toQ(fileName));
+}
+
+void TForm2::setScriptList(const Lines& names) {
+    SortedList sorted;
+    sorted.setItems(names);
+    NoScps->clear();
+    for (const std::string& n : sorted.Items) NoScps->addItem(vtext::toQ(n));
+}
+
+Lines TForm2::ScriptNames() const {
+    Lines out;
+    for (int i = 0; i < NoScps->count(); ++i) out.push_back(vtext::fromQ(NoScps->item(i)->text()));
+    return out;
+}
+
+void TForm2::FillScriptListFromFileList() {
+    Lines names;
+    for (const std::string& f : NomeItm.Items) names.push_back(stem4(f));
+    setScriptList(names);
+}
+
+// --- Filters -------------------------------------------------------------------
+
+void TForm2::Rb1Click() {
+    NoScps->clear();
+    NomeItm.setDirectory(Form1->AdvDir);
+    NomeItm.setMask("*.scp");
+    FillScriptListFromFileList();
+}
+
+void TForm2::Rb2Click() {
+    NoScps->clear();
+    const Lines& objects = Form1->Objects;
+    Lines ids;
+    for (size_t k = 0; k < objects.size() / 8; ++k) ids.push_back(vstr::trim(objects[8 * k]));
+    setScriptList(ids);
+}
+
+void TForm2::Rb3Click() {
+    NoScps->clear();
+    NomeItm.setDirectory(Form1->AdvDir);
+    NomeItm.setMask("*.pro");
+    Lines characters;
+    for (const std::string& f : NomeItm.Items) characters.push_back(stem4(f));
+    NomeItm.setMask("*.scp");
+    Lines names;
+    for (const std::string& c : characters)
+        if (NomeItm.has(c + ".scp")) names.push_back(c);
+    setScriptList(names);
+}
+
+void TForm2::Rb4Click() {
+    NoScps->clear();
+    const std::string map = Form1->AdvDir + Form1->AdvName + ".map";
+    if (!Form1->AdvName.empty() && vpath::fileExists(map)) mapLines_ = vlines::load(map);
+    Lines positions;
+    if (!mapLines_.empty())
+        for (size_t c = 0; c <= (mapLines_.size() - 1) / 5; ++c)
+            if (!mapLines_[5 * c].empty()) positions.push_back(mapLines_[5 * c]);
+    NomeItm.setMask("*.scp");
+    Lines names;
+    for (const std::string& p : positions)
+        if (NomeItm.has(p + ".scp")) names.push_back(p);
+    setScriptList(names);
+}
+
+void TForm2::Rb5KeyPress(int key) {
+    if (key != 13) return;
+    NomeItm.setDirectory(Form1->AdvDir);
+    NomeItm.setMask(vtext::fromQ(Rb5->text()) + "*.scp");
+    FillScriptListFromFileList();
+    // "todos" shows selected without filling the list again.
+    const QSignalBlocker block(Rb1);
+    Rb1->setChecked(true);
+}
+
+// --- Loading -------------------------------------------------------------------
+
+void TForm2::NoScpsClick() {
+    if (ScriptModified && ckScg->isChecked()) {
+        // The author may save first; the next click loads.
+        showWarning(true);
+        ScriptModified = false;
+        return;
+    }
+    showWarning(false);
+    ScriptModified = false;
+    QListWidgetItem* item = NoScps->currentItem();
+    if (!item) return;
+    const std::string file = vtext::fromQ(item->text()) + ".scp";
+    // A listed name without a script (an object's id) gives an empty script of
+    // that name: the editor's text and its file name always go together.
+    const std::string path = vpath::inside(Form1->AdvDir, file);
+    const Lines lines = vpath::fileExists(path) ? vlines::load(path) : Lines();
+    putScript(file, lines);
+    Msg->clear();
+    Lb1->clear();
+    Fonte->setFocus();
+    setSaveCaptionColour(clBlack);
+}
+
+void TForm2::btPanClick() { showWarning(false); }
+
+void TForm2::FonteChange() {
+    setSaveCaptionColour(kMaroon);
+    Msg->clear();
+    // Only a change typed by the author marks the script; loads come with no key held.
+    if (Form1 && Form1->LastKey != 0) ScriptModified = true;
+}
+
+void TForm2::LoadScriptIntoEditor(const std::string& fileName) {
+    const Lines lines = vlines::load(vpath::inside(Form1->AdvDir, fileName));
+    putScript(fileName, lines);
+    ScriptModified = false;
+    setSaveCaptionColour(clBlack);
+}
+
+void TForm2::LoadRunningScript() {
+    const std::string file = Form1->Script + ".scp";
+    const Lines lines = vlines::load(vpath::inside(Form1->AdvDir, file));
+    putScript(file, lines);
+    ScriptModified = false;
+    setSaveCaptionColour(clBlack);
+    Fonte->repaint();
+    Msg->clear();
+    Lb1->clear();
+    Fonte->setFocus();
+    const QString want = vtext::toQ(Form1->Script);
+    for (int i = NoScps->count() - 1; i >= 0; --i)
+        if (NoScps->item(i)->text() == want) {
+            NoScps->setCurrentRow(i);
+            break;
+        }
+}
+
+// --- New, save, run --------------------------------------------------------------
+
+void TForm2::btNewClick() {
+    Msg->clear();
+    Lb1->clear();
+    // With no adventure open there is no folder to create the script in.
+    if (Form1->AdvDir.empty()) return;
+    const std::string n = vtext::fromQ(Edt1->text());
+    if (n.empty()) {
+        Msg->setText(vtext::toQ(W("Defina um nome para o script (sem extensão)!")));
+        return;
+    }
+    if (n.find('.') != std::string::npos) {
+        Msg->setText(vtext::toQ(W("Defina um nome sem extensão!")));
+        return;
+    }
+    const std::string file = n + ".scp";
+    const std::string path = vpath::inside(Form1->AdvDir, file);
+    // Whatever the list shows, and whatever the letter case.
+    if (vpath::fileExists(path)) {
+        Msg->setText(vtext::toQ(W("Já existe um script com esse nome!")));
+        return;
+    }
+    Fonte->clear();
+    setSaveCaptionColour(clBlack);
+    lbEd->setText(vtext::toQ(file));
+    vlines::save(path, Lines());
+    // The new script is saved (empty): nothing of it is unsaved.
+    ScriptModified = false;
+    NomeItm.update();
+    FillScriptListFromFileList();
+    Edt1->clear();
+    Msg->setText(vtext::toQ("Script criado com sucesso!"));
+}
+
+void TForm2::btGrvClick() {
+    if (EditorHoldsScript()) {
+        vlines::save(vpath::inside(Form1->AdvDir, vtext::fromQ(lbEd->text())), EditorLines(Fonte));
+        ScriptModified = false;
+        Msg->setText(vtext::toQ("Script gravado com sucesso!"));
+    }
+    setSaveCaptionColour(clBlack);
+}
+
+void TForm2::btExeClick() {
+    if (Form1->x() > 0) hide();
+    if (!EditorHoldsScript()) return;
+    Form1->Abok0->show();
+    Form1->Abok0->raise();
+    const std::string file = vtext::fromQ(lbEd->text());
+    const std::string s = file.substr(0, file.find('.'));
+    Form1->Script = s;
+    Msg->clear();
+    ScriptModified = false;
+    // Running always saves first.
+    vlines::save(vpath::inside(Form1->AdvDir, file), EditorLines(Fonte));
+    Form1->RunScript(s, -1);
+
+    lbRtm->setVisible(Form1->RunTimer.enabled());
+    const std::string mode = Form1->Modelo;
+    if (mode != "4") {
+        Form1->activateWindow();
+        Form1->setFocus();
+        if (mode == "2") Form1->FocusWebPage();
+        if (mode == "3") Form1->Sbox2->setFocus();
+    }
+    setSaveCaptionColour(clBlack);
+    lbMod->setText(vtext::toQ("modo: " + mode));
+    vapp::processMessages();
+}
+
+void TForm2::lbRtmClick() {
+    Form1->RunTimer.setEnabled(false);
+    lbRtm->hide();
+}
+
+void TForm2::SpeedButton1Click() {
+    if (!Form5) return;
+    Form5->show();
+    Form5->raise();
+}
+
+// --- Warn option -------------------------------------------------------------------
+
+void TForm2::Label1Click() {
+    // The option lives in the launcher's state list, which is saved whole.
+    if (!Menu2) return;
+    Lines& state = Menu2->StateList;
+    if (state.size() < static_cast<size_t>(TMenu2::kStateLines)) state.resize(TMenu2::kStateLines);
+    state[0].assign(1, ckScg->isChecked() ? '1' : '0');
+    Menu2->SaveStateList();
+}
