@@ -9,6 +9,8 @@
 int main(int argc, char** argv) {
     // Window placement, stay-on-top and shaped windows need X11 where it exists.
     if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The web engine shares its rendering contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnelo 3"));
     QApplication::setApplicationDisplayName(QStringLiteral("Varnelo 3"));

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
@@ -49,10 +51,15 @@ void processMessages() {
 
 void waitEvents(int ms) {
     if (!QCoreApplication::instance()) {
-        QThread::msleep(static_cast<unsigned long>(ms));
+        QThread::msleep(static_cast<unsigned long>(std::max(0, ms)));
         return;
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, ms);
+    // Qt ignores WaitForMoreEvents when a time-out is given, so a single-shot
+    // timer wakes the blocking pass up: no core spins while nothing happens.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(0, ms));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void sleepResponsive(int ms) {
@@ -61,8 +68,7 @@ void sleepResponsive(int ms) {
     while (!g_terminated) {
         qint64 left = ms - t.elapsed();
         if (left <= 0) break;
-        processMessages();
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+        waitEvents(static_cast<int>(std::min<qint64>(left, 10)));
     }
 }
 

@@ -340,12 +340,15 @@ void TForm1::btPriMouseUp(Picture* button) { SetButtonFace(button, false); }
 
 void TForm1::btIniClick() {
     SplashClick();
-    if (Menu2) Menu2->show();
+    if (Menu2) Menu2->ShowPage("Inicio", W("Versão recente:"));
 }
 
 void TForm1::btAdvClick() {
     SplashClick();
-    if (Menu2) Menu2->show();
+    if (Menu2) {
+        Menu2->RefreshGames();
+        Menu2->ShowPage("Jogos", "Aventuras:");
+    }
     Abok0->hide();
     if (Form2) Form2->hide();
     if (Form2z) Form2z->hide();
@@ -353,7 +356,7 @@ void TForm1::btAdvClick() {
 
 void TForm1::btPriClick() {
     SplashClick();
-    if (Menu2) Menu2->show();
+    if (Menu2) Menu2->ShowPage("Principal", "Ferramentas:");
 }
 
 void TForm1::btWebClick() {

@@ -18,22 +18,12 @@ constexpr const char* kMetaLine = "<meta http-equiv=\"X-UA-Compatible\" content=
 // web view give up after this long.
 constexpr int kWebWaitMs = 10000;
 
-// Waits for the next event (at most 10 ms) and processes what came. It blocks
-// instead of spinning, and unlike a fixed sleep between passes it does not
-// throttle the browser engine, whose work arrives as a stream of events.
-void waitForEvents() {
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(10);
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
 // Keeps the windows responsive until done() holds, the program ends or the
 // time is up.
 void waitUntil(const std::function<bool()>& done) {
     QElapsedTimer t;
     t.start();
-    while (!done() && !vapp::terminated() && t.elapsed() < kWebWaitMs) waitForEvents();
+    while (!done() && !vapp::terminated() && t.elapsed() < kWebWaitMs) vapp::waitEvents(10);
 }
 }  // namespace
 

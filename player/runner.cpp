@@ -12,6 +12,7 @@
 #include "platform/app.h"
 #include "platform/video.h"
 #include "player/form1.h"
+#include "tools/form2.h"
 #include "tools/form2z.h"
 
 namespace {
@@ -270,6 +271,7 @@ void TForm1::LayoutActivePage() {
 void TForm1::FinishRun() {
     Running = false;
     RefreshStatusWindow();
+    if (Form2z && Form2z->ckF8->isChecked() && Form2) Form2->LoadRunningScript();
 
     if (Hud->Tag == 1) {
         Bitmap hud = Hud->bitmap();
@@ -292,6 +294,7 @@ void TForm1::FinishRun() {
         vlines::save(AdvDir + AdvName + ".obx", Objects);
     }
     vapp::processMessages();
+    if (Form2 && Form2->isVisible()) Form2->FillRegisterList();
 
     if ((Modelo == "0" || Modelo == "1") && Input->isVisible()) Input->setFocus();
     if (Modelo == "3") {

@@ -3,12 +3,10 @@
 #include <filesystem>
 
 #include "common/colour.h"
-#include "common/errors.h"
 #include "common/paths.h"
 #include "common/settings_lines.h"
 #include "common/strutil.h"
 #include "common/text.h"
-#include "platform/app.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form9.h"

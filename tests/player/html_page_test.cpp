@@ -32,6 +32,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         Form1->AdvName = "teste";
+        Form1->AdvDir = programDir();  // the exit saves the adventure there
         Form1->BgColor = "000000";
         Form1->TextColor = "FFFFFF";
         Form1->LinkColor = "00FF00";
@@ -136,10 +137,10 @@ TEST_F(HtmlPageTest, PresentWritesTheClosedPageAsTmpHtm) {
 }
 
 TEST_F(HtmlPageTest, ScriptLinkNavigationRunsItsScriptWithItsParameters) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"sala", "fim\r\n"}};
-    vtest::writeAdventure(programDir(), spec);
-    Form1->LoadAdventure(spec.name);
+    vtest::AdventureSpec adv;
+    adv.scripts = {{"sala", "fim\r\n"}};
+    vtest::writeAdventure(programDir(), adv);
+    Form1->LoadAdventure(adv.name);
     Form1->Script = "antes";
     Form1->WebBNavigateComplete2("file:///prog/Scp=menu.htm");
     EXPECT_EQ(Form1->Script, "antes");

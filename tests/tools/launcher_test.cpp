@@ -1,0 +1,472 @@
+// The launcher: its window and state file, the adventure list, opening an
+// adventure for editing and creating one from the template.
+#include <QDir>
+#include <QListWidget>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "common/colour.h"
+#include "common/lines.h"
+#include "common/text.h"
+#include "platform/secrets.h"
+#include "player/avisos.h"
+#include "player/form1.h"
+#include "tests/support.h"
+#include "tools/form2.h"
+#include "tools/menu2.h"
+#include "tools/template.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string text(const QLabel* l) { return vtext::fromQ(l->text()); }
+
+Lines listItems(const QListWidget* list) {
+    Lines out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(vtext::fromQ(list->item(i)->text()));
+    return out;
+}
+
+std::set<std::string> filesUnder(const std::string& dir) {
+    std::set<std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(dir)) out.insert(e.path().string());
+    return out;
+}
+
+}  // namespace
+
+// --- State file ---------------------------------------------------------------------
+
+Lines stateLines(std::initializer_list<std::pair<size_t, std::string>> set, size_t count = 15) {
+    Lines l(count);
+    for (const auto& [i, v] : set) l[i] = v;
+    return l;
+}
+
+
+struct StateCase {
+    const char* name;
+    std::optional<std::string> onDisk;  // none: no file at start
+    std::string email;                  // shown at start
+    Lines atExit;                       // the file after the program ends
+};
+
+class LauncherStateFile : public ProgramTest, public ::testing::WithParamInterface<StateCase> {
+protected:
+    LauncherStateFile() { createOnSetUp = false; }
+    std::string stt() const { return programDir() + "varnelo3.stt"; }
+};
+
+TEST_P(LauncherStateFile, IsReadPaddedAndWrittenBack) {
+    const StateCase& c = GetParam();
+    if (c.onDisk) vtest::writeFile(stt(), *c.onDisk);
+    createWindows();
+    ASSERT_EQ(Menu2->StateList.size(), c.atExit.size());
+    EXPECT_EQ(vtext::fromQ(Menu2->Email->text()), c.email);
+    if (!c.onDisk) {
+        EXPECT_EQ(vlines::load(stt()), c.atExit);  // written at once
+    }
+    destroyWindows();
+    EXPECT_EQ(vlines::load(stt()), c.atExit);
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, LauncherStateFile,
+    ::testing::Values(StateCase{"Missing", std::nullopt, "", stateLines({{0, "0"}})},
+                      StateCase{"Short", std::string("1\r\neu@exemplo.br\r\nx\r\n"), "eu@exemplo.br",
+                                stateLines({{0, "1"}, {1, "eu@exemplo.br"}, {2, "x"}})},
+                      StateCase{"Long",
+                                vlines::join(stateLines({{0, "0"}, {1, "a@b.c"}, {7, "autor"}, {16, "fim"}}, 17)),
+                                "a@b.c", stateLines({{0, "0"}, {1, "a@b.c"}, {7, "autor"}, {16, "fim"}}, 17)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class LauncherTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        vsecrets::useSessionStore();
+        ProgramTest::SetUp();
+    }
+    std::string stt() const { return programDir() + "varnelo3.stt"; }
+};
+
+TEST_F(LauncherTest, EmailTypedIsWrittenAtExit) {
+    QTest::keyClicks(Menu2->Email, "autor@exemplo.br");
+    destroyWindows();
+    EXPECT_EQ(vlines::load(stt())[1], "autor@exemplo.br");
+}
+
+TEST_F(LauncherTest, ClearTextPasswordAndIndexMoveToTheSecretStore) {
+    destroyWindows();
+    vtest::writeFile(stt(), vlines::join(stateLines({{0, "1"}, {7, "autor"}, {8, W("s3nhá")}, {9, "42"}})));
+    createWindows();
+    // Gone from the file at once, not only at exit.
+    const Lines onDisk = vlines::load(stt());
+    ASSERT_EQ(onDisk.size(), 15u);
+    EXPECT_EQ(onDisk[7], "autor");
+    EXPECT_EQ(onDisk[8], "");
+    EXPECT_EQ(onDisk[9], "");
+    EXPECT_EQ(vsecrets::read(vsecrets::kUploadPassword), W("s3nhá"));
+    EXPECT_EQ(vsecrets::read(vsecrets::kUploadIndex), "42");
+    for (const std::string& e : errors) EXPECT_EQ(e.find("s3n"), std::string::npos);
+}
+
+// --- Window --------------------------------------------------------------------------
+
+TEST_F(LauncherTest, StartsBesideTheVisibleMainWindowAtItsFirstPage) {
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(Menu2->isVisible());
+    EXPECT_EQ(Menu2->pos(), QPoint(10, 51));
+    EXPECT_EQ(Menu2->width(), 210);
+    EXPECT_EQ(Menu2->Abook->activePage(), "Inicio");
+    EXPECT_EQ(text(Menu2->lbTit), W("Versão recente:"));
+    EXPECT_EQ(Menu2->Volume, 500);
+    EXPECT_TRUE(Menu2->MenuVerticalLock());
+}
+
+TEST_F(LauncherTest, DragIsSidewaysWhileLockedAndTheNoticesRideAlong) {
+    auto drag = [](QPoint from, QPoint to) {
+        QTest::mousePress(Menu2->Barra, Qt::LeftButton, {}, from);
+        QTest::mouseMove(Menu2->Barra, to);
+        QTest::mouseRelease(Menu2->Barra, Qt::LeftButton, {}, to);
+    };
+    Avisos->move(700, 500);
+    drag({50, 10}, {80, 40});
+    EXPECT_EQ(Menu2->pos(), QPoint(40, 51));
+    EXPECT_EQ(Avisos->pos(), QPoint(700, 500));  // hidden: it stays
+
+    Avisos->show();
+    QTest::mousePress(Menu2->Tic, Qt::LeftButton);
+    EXPECT_FALSE(Menu2->MenuVerticalLock());
+    drag({50, 10}, {60, 30});
+    EXPECT_EQ(Menu2->pos(), QPoint(50, 71));
+    EXPECT_EQ(Avisos->pos(), QPoint(50 + Menu2->width(), 71 + 50));
+
+    QTest::mousePress(Menu2->Tic, Qt::LeftButton);
+    EXPECT_TRUE(Menu2->MenuVerticalLock());
+    EXPECT_EQ(Menu2->y(), 51);
+}
+
+TEST_F(LauncherTest, ResetPlacesThePanelAndTheToolsWindowAndShowsThem) {
+    Menu2->move(30, 51);
+    Form1->Abok0->hide();
+    Form2->hide();
+    QTest::mouseClick(Menu2->Image9, Qt::LeftButton);
+    QWidget* panel = Form1->Abok0;
+    EXPECT_EQ(panel->pos(), QPoint(30 + Menu2->width() + 5, 70));
+    EXPECT_EQ(Form2->pos(), QPoint(panel->x() + 50, 70 + panel->height() + 10));
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(Form2->isVisible());
+}
+
+// --- Adventure list and opening --------------------------------------------------------
+
+class LauncherGames : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        for (const char* name : {"zona", "aldeia", "Castelo", "semobz"}) {
+            vtest::AdventureSpec spec;
+            spec.name = name;
+            spec.registerCount = 5;
+            spec.registers = {std::string("r0 ") + name};
+            spec.scripts = {{"start", std::string("//inicio de ") + name + "\r\nmsg ola\r\n"}, {"sala", ""}};
+            vtest::writeAdventure(programDir(), spec);
+        }
+        fs::remove(programDir() + "semobz/semobz.obz");
+        fs::create_directories(programDir() + "vazia");
+    }
+
+    std::string adv(const std::string& name) const { return programDir() + name + "/" + name; }
+
+    void showList() { QTest::mouseClick(Menu2->btCri, Qt::LeftButton); }
+
+    // Double-clicks the adventure's name in the list, as the author does.
+    void doubleClick(const std::string& name) {
+        showList();
+        const auto found = Menu2->Games->findItems(vtext::toQ(name), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const QPoint at = Menu2->Games->visualItemRect(found[0]).center();
+        dblClickAt(at);
+    }
+
+    // A real double click: press and release, then the double click and its release.
+    static void dblClickAt(QPoint at) {
+        QWidget* list = Menu2->Games->viewport();
+        QTest::mouseClick(list, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(LauncherGames, ListsTheCompleteAdventuresSortedWhateverTheCase) {
+    Menu2->StateList[0] = "1";
+    showList();
+    EXPECT_EQ(listItems(Menu2->Games), (Lines{"aldeia", "Castelo", "zona"}));
+    EXPECT_EQ(Menu2->Abook->activePage(), "Jogos");
+    EXPECT_EQ(text(Menu2->lbTit), "Aventuras:");
+    EXPECT_TRUE(Form2->isHidden());
+    EXPECT_TRUE(Form1->Abok0->isHidden());
+    EXPECT_TRUE(Form2->ckScg->isChecked());
+
+    Menu2->StateList[0] = "0";
+    showList();
+    EXPECT_FALSE(Form2->ckScg->isChecked());
+}
+
+TEST_F(LauncherGames, DoubleClickOpensTheAdventureWithItsStartScriptInTheEditor) {
+    const auto before = filesUnder(programDir());
+    doubleClick("aldeia");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(filesUnder(programDir()), before);  // nothing was open: nothing saved
+
+    EXPECT_EQ(Form1->AdvName, "aldeia");
+    EXPECT_EQ(Form1->Registers[0], "r0 aldeia");
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form2->Abook->activePage(), "Script");
+    EXPECT_EQ(text(Form2->lbEd), "start.scp");
+    EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"//inicio de aldeia", "msg ola"}));
+    EXPECT_EQ(text(Form2->lbTit), W("Aventura em edição:"));
+    EXPECT_EQ(text(Form2->lbNoAdv), "aldeia");
+    EXPECT_EQ(Form2->lbNoAdv->x(), Form2->lbTit->width() + 10);
+    EXPECT_EQ(text(Form2->lbMod), "modo: 1");
+    EXPECT_EQ(Form2->ScriptNames(), (Lines{"sala", "start"}));
+    EXPECT_EQ(QDir::currentPath().toStdString() + "/", Form1->AdvDir);
+    EXPECT_EQ(Form1->Abok1->activePage(), "1");
+    EXPECT_FALSE(Form1->Abok0->isHidden());
+    EXPECT_EQ(Form1->Setting(55), "1000");
+    EXPECT_EQ(Form1->btEdic->y(), 1000);
+}
+
+TEST_F(LauncherGames, OpeningAnotherSavesTheOpenOneFirstAndPlacesTheWindowsFromTheNewOne) {
+    vlines::save(adv("zona") + ".ini", [&] {
+        Lines ini = vlines::load(adv("zona") + ".ini");
+        ini[0] = "11", ini[1] = "22", ini[2] = "33", ini[3] = "44";
+        return ini;
+    }());
+    doubleClick("aldeia");
+    Form1->Registers[1] = "mudou";
+    Form1->Objs.setItems({"chave"});
+    Form1->Objects = {"chave", "Chave", "", "sala", "", "", "", ""};
+    Form1->Abok0->move(123, 45);
+    Form2->move(300, 200);
+
+    doubleClick("zona");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const Lines ini = vlines::load(adv("aldeia") + ".ini");
+    EXPECT_EQ(Lines(ini.begin(), ini.begin() + 4), (Lines{"123", "45", "300", "200"}));
+    EXPECT_EQ(vlines::load(adv("aldeia") + ".rgs")[1], "mudou");
+    EXPECT_EQ(vlines::load(adv("aldeia") + ".obz"), (Lines{"chave"}));
+    EXPECT_EQ(vlines::load(adv("aldeia") + ".obx").size(), 8u);
+
+    EXPECT_EQ(Form1->AdvName, "zona");
+    EXPECT_EQ(Form1->Abok0->pos(), QPoint(11, 22));
+    EXPECT_EQ(Form2->pos(), QPoint(33, 44));
+}
+
+TEST_F(LauncherGames, AFolderThatLostItsSettingsIsReportedAndNothingElseChanges) {
+    doubleClick("aldeia");
+    showList();
+    fs::remove(adv("zona") + ".ini");
+    const auto found = Menu2->Games->findItems("zona", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    dblClickAt(Menu2->Games->visualItemRect(found[0]).center());
+
+    EXPECT_EQ(text(Form2->Msg), W("Esta pasta não tem uma aventura válida!"));
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(Form1->AdvName, "aldeia");
+    EXPECT_EQ(Menu2->OpenAdventure("../aldeia"), false);
+    EXPECT_EQ(Form1->AdvName, "aldeia");
+}
+
+TEST_F(LauncherGames, AnAdventureWithoutStartScriptOpensWithAnEmptyEditor) {
+    doubleClick("aldeia");
+    fs::remove(programDir() + "zona/start.scp");
+    doubleClick("zona");
+    EXPECT_EQ(Form1->AdvName, "zona");
+    EXPECT_TRUE(EditorLines(Form2->Fonte).empty());
+    EXPECT_EQ(text(Form2->lbEd), "");
+}
+
+// The settings reach the player screen as the settings page shows them.
+struct ScreenCase {
+    const char* name;
+    std::vector<std::pair<int, std::string>> settings;
+    std::function<void()> check;
+};
+
+TEST_F(LauncherGames, SettingsArePutOnThePlayerScreen) {
+    const ScreenCase cases[] = {
+        {"absolute", {{88, "*"}, {27, "5"}, {28, "276"}}, [] { EXPECT_EQ(Form1->Msg->pos(), QPoint(5, 276)); }},
+        {"relative", {{88, ""}, {22, "39"}, {23, "36"}, {27, "5"}, {28, "276"}},
+         [] { EXPECT_EQ(Form1->Msg->pos(), QPoint(44, 312)); }},
+        {"greypanel", {{94, ""}, {47, "90"}, {48, "60"}},
+         [] {
+             EXPECT_EQ(Form1->PanelBmp->width(), 90);
+             EXPECT_EQ(Form1->PanelBmp->height(), 60);
+             EXPECT_EQ(Form1->PanelBmp->canvas().pixel(3, 3), vcolour::rgb(128, 128, 128));
+             EXPECT_EQ(Form1->TelCmd->bitmap().canvas().pixel(3, 3), vcolour::rgb(128, 128, 128));
+         }},
+        {"shown", {{35, "*"}, {44, "*"}, {53, "*"}},
+         [] {
+             EXPECT_FALSE(Form1->Msg->isHidden());
+             EXPECT_FALSE(Form1->Input->isHidden());
+             EXPECT_FALSE(Form1->Abok2->isHidden());
+         }},
+        {"end", {{64, "700"}, {65, "300"}, {72, "Fim"}, {55, "12"}},
+         [] {
+             EXPECT_EQ(Form1->lbFim->pos(), QPoint(700 + Form1->btFim->width() + 5, 303));
+             EXPECT_EQ(text(Form1->lbFim), "Fim");
+             EXPECT_EQ(Form1->Setting(55), "1000");
+         }},
+    };
+    for (const ScreenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vtest::AdventureSpec spec;
+        spec.name = c.name;
+        spec.settings = c.settings;
+        vtest::writeAdventure(programDir(), spec);
+        doubleClick(c.name);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        ASSERT_EQ(Form1->AdvName, c.name);
+        c.check();
+    }
+}
+
+TEST_F(LauncherGames, ALineThatIsNotAColourEndsTheOpeningThereWithTheErrorReport) {
+    vtest::AdventureSpec spec;
+    spec.name = "torta";
+    spec.settings = {{33, "20"}, {31, "zz"}};
+    vtest::writeAdventure(programDir(), spec);
+    doubleClick("torta");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("zz"), std::string::npos);
+    EXPECT_EQ(Form1->AdvName, "torta");
+    EXPECT_EQ(Form1->Msg->font().pixelSize(), (20 * 96 + 36) / 72);  // the row before it
+    EXPECT_EQ(Form2->NoScps->count(), 0);  // the script list step was not reached
+}
+
+// --- New adventure ------------------------------------------------------------------------
+
+class NewAdventure : public LauncherGames {
+protected:
+    void create(const std::string& name, bool withEnter = false) {
+        Menu2->Edit1->clear();
+        QTest::keyClicks(Menu2->Edit1, vtext::toQ(name));
+        if (withEnter)
+            QTest::keyClick(Menu2->Edit1, Qt::Key_Return);
+        else
+            QTest::mouseClick(Menu2->btNew, Qt::LeftButton);
+    }
+};
+
+TEST_F(NewAdventure, CreatesTheTemplateFilesListsAndOpensIt) {
+    vtest::writeFile(programDir() + "game.zpp", "o jogador");
+    showList();
+    create("minha aventura");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(vtext::fromQ(Menu2->Edit1->text()), "minha_aventura");
+    EXPECT_EQ(text(Menu2->NwStt), "Ok, aventura criada!");
+
+    const std::string dir = programDir() + "minha_aventura/";
+    const std::string base = dir + "minha_aventura";
+    const Lines ini = vlines::load(base + ".ini");
+    ASSERT_EQ(ini.size(), 110u);
+    const std::pair<int, std::string> spot[] = {
+        {0, "1240"},     {3, "228"},         {4, "minha_aventura"}, {5, "250"},       {8, "start"},
+        {9, ""},         {13, "aber.bmp"},   {17, "comandos"},      {26, "1"},        {35, "*"},
+        {48, "266"},     {56, "bot1.bmp"},   {57, "biu"},           {63, W("Edição")}, {68, "biu"},
+        {73, W("Perdão, não entendi.")},     {76, W("INSTRUÇÕES")}, {78, "Aqui tem:"}, {79, ""},
+        {89, ""},        {90, "C6C6C6"},     {91, "p"},             {94, "FFFFFF"},   {97, "323"},
+        {99, "420"},     {101, "10"},        {109, ""}};
+    for (const auto& [line, value] : spot) EXPECT_EQ(ini[static_cast<size_t>(line)], value) << "line " << line;
+
+    std::string empties;
+    for (int i = 0; i < 251; ++i) empties += "\r\n";
+    EXPECT_EQ(vtest::readFile(base + ".rgs"), empties);
+    EXPECT_EQ(vtest::readFile(base + ".nrg"), empties);
+    for (const char* ext : {".obx", ".obz"}) {
+        ASSERT_TRUE(fs::exists(base + ext)) << ext;
+        EXPECT_EQ(fs::file_size(base + ext), 0u) << ext;
+    }
+    EXPECT_EQ(vtest::readFile(dir + "start.scp"), "//=== Script inicial ========================\r\n");
+    EXPECT_EQ(vtest::readFile(dir + "comandos.scp"), "");
+    EXPECT_EQ(vtest::readFile(dir + "errocmd.scp"), "");
+    for (const std::string& file : vtemplate::copiedFiles()) {
+        if (!fs::exists(programDir() + file)) {
+            EXPECT_FALSE(fs::exists(dir + file)) << file;  // skipped without a message
+            continue;
+        }
+        EXPECT_EQ(vtest::readFile(dir + file), vtest::readFile(programDir() + file)) << file;
+    }
+    EXPECT_EQ(vtest::readFile(base + ".exe"), "o jogador");
+
+    EXPECT_EQ(Form1->AdvName, "minha_aventura");
+    EXPECT_EQ(Form1->AdvDir, dir);
+    EXPECT_EQ(Form1->RegisterCount, 250);
+    EXPECT_EQ(Form1->Script, "start");
+    EXPECT_EQ(Form1->IniScp, "start");
+    EXPECT_EQ(Form1->RetScp, "start");
+    EXPECT_EQ(listItems(Menu2->Games), (Lines{"aldeia", "Castelo", "minha_aventura", "zona"}));
+
+    // Its template media load: the opening shows the end button's picture.
+    doubleClick("minha_aventura");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(Form1->AdvName, "minha_aventura");
+    EXPECT_EQ(text(Form2->lbEd), "start.scp");
+    EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"//=== Script inicial ========================"}));
+    EXPECT_FALSE(Form1->btFim->bitmap().empty());
+    EXPECT_FALSE(Form1->Imp->bitmap().empty());
+}
+
+TEST_F(NewAdventure, SavesTheOpenAdventureFirstAndKeepsSettingsLinesAfterTheTemplate) {
+    doubleClick("aldeia");
+    Form1->Registers[2] = "guardado";
+    Form1->Settings.resize(112);
+    Form1->Settings[110] = "a";
+    Form1->Settings[111] = "b";
+    showList();
+    create("nova", true);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(vlines::load(adv("aldeia") + ".rgs")[2], "guardado");
+    const Lines ini = vlines::load(adv("nova") + ".ini");
+    ASSERT_EQ(ini.size(), 112u);
+    EXPECT_EQ(ini[110], "a");
+    EXPECT_EQ(ini[111], "b");
+    EXPECT_EQ(Form1->AdvName, "nova");
+}
+
+TEST_F(NewAdventure, RefusedNamesChangeNothing) {
+    doubleClick("aldeia");
+    showList();
+    const auto before = filesUnder(programDir());
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "Defina o nome!"},
+        {"aldeia", W("Nome já em uso!")},
+        {"ALDEIA", W("Nome já em uso!")},
+        {"vazia", W("Nome já em uso!")},  // a folder without adventure files
+        {"a:b", W("Nome inválido!")},
+        {"nome?", W("Nome inválido!")},
+        {"..", W("Nome inválido!")},
+        {"con", W("Nome inválido!")},
+    };
+    for (const auto& [name, answer] : cases) {
+        create(name);
+        EXPECT_EQ(text(Menu2->NwStt), answer) << name;
+    }
+    EXPECT_EQ(filesUnder(programDir()), before);
+    EXPECT_EQ(Form1->AdvName, "aldeia");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(NewAdventure, ASecondCreationOfTheSameNameIsRefused) {
+    showList();
+    create("minha aventura");
+    ASSERT_EQ(text(Menu2->NwStt), "Ok, aventura criada!");
+    create("minha aventura");
+    EXPECT_EQ(text(Menu2->NwStt), W("Nome já em uso!"));
+}
