@@ -39,6 +39,7 @@ const WordTable& wordTable() {
     static const WordTable table = [] {
         WordTable t;
         registerFlowWords(t);
+        registerConditionalWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -74,6 +74,17 @@ public:
     Flow DoWait();
     Flow DoRecall();
 
+    // --- Conditional instructions (conditionals.cpp) ---------------------------
+    Flow DoIfFile();      // "ifarq=", "ifarq"
+    Flow DoIfMode();      // "ifmodo=", "ifmodelo="
+    Flow DoIfReg();       // "ifreg=", "ifreg#", "ifreg>", "ifreg<"
+    Flow DoIfRegRange();  // "ifreg~"
+    Flow DoGetDir();
+    Flow DoIfExit();      // "ifnor", "ifsul", "ifles", "ifoes"
+    Flow DoIfModN();      // "ifmod0" .. "ifmod4"
+    Flow DoIf();          // "if=", "if#", "if>", "if<"
+    Flow DoIfRange();     // "if~"
+
     // --- Labels, trace and statistics ----------------------------------------
     std::string ListLabels() const;
     std::string LabelReferences(const std::string& label) const;

@@ -3,8 +3,6 @@
 // is built; the family then takes the definition over into its own file.
 #include "interpreter/form3.h"
 
-TForm3::Flow TForm3::RunTextBlock() { return Flow::Done; }
-
 void TForm3::PlayOpeningMusic(const std::string&, int) {}
 
 void TForm3::MPLeaveGroup() {}

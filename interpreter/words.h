@@ -24,6 +24,7 @@ private:
 
 // Instruction families.
 void registerFlowWords(WordTable& table);
+void registerConditionalWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

@@ -32,6 +32,25 @@ QFont toQFont(const FontSpec& f) {
 }
 }  // namespace
 
+FontSpec makeFont(const std::string& name, int size, TColor colour, bool bold, bool italic, bool underline) {
+    FontSpec f;
+    f.Name = name;
+    f.Size = size;
+    f.Color = colour;
+    f.Bold = bold;
+    f.Italic = italic;
+    f.Underline = underline;
+    return f;
+}
+
+void prepareSurface(Bitmap& b, int w, int h, TColor bg, const FontSpec& font) {
+    b.setSize(w, h);
+    b.pixelFormat = PixelFormat::pf24bit;
+    b.canvas().BrushColor = bg;
+    b.canvas().Font = font;
+    b.fill(bg);
+}
+
 QColor toQColor(TColor c) { return QColor(vcolour::red(c), vcolour::green(c), vcolour::blue(c)); }
 
 Bitmap::Bitmap() = default;

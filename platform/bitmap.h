@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/colour.h"
+#include "common/settings_lines.h"
 
 class QPainter;
 
@@ -17,6 +18,13 @@ struct FontSpec {
     TColor Color = clBlack;
     bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
 };
+
+// A font spec from its parts.
+FontSpec makeFont(const std::string& name, int size, TColor colour, bool bold = false, bool italic = false,
+                  bool underline = false);
+inline FontSpec makeFont(const std::string& name, int size, TColor colour, const vsettings::Style& style) {
+    return makeFont(name, size, colour, style.bold, style.italic, style.underline);
+}
 
 class Bitmap;
 
@@ -88,6 +96,10 @@ private:
     QImage img_;
     Canvas canvas_{*this};
 };
+
+// Makes b a 24-bit surface of the given size filled with bg, with bg as its
+// brush and font as its canvas font.
+void prepareSurface(Bitmap& b, int w, int h, TColor bg, const FontSpec& font);
 
 // Colour conversion between the system's order and Qt's pixels.
 inline QRgb toQRgb(TColor c) { return qRgb(vcolour::red(c), vcolour::green(c), vcolour::blue(c)); }

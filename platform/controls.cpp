@@ -85,6 +85,14 @@ void SortedList::add(const std::string& s) {
     Items.insert(it, s);
 }
 
+QFont pixelFont(const char* family, int px, bool bold, bool italic) {
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(px);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
 void setWidgetColor(QWidget* w, TColor c) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, toQColor(c));

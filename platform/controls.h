@@ -66,6 +66,9 @@ public:
     int count() const { return static_cast<int>(Items.size()); }
 };
 
+// A font of the given family at a size in pixels.
+QFont pixelFont(const char* family, int px, bool bold = false, bool italic = false);
+
 // Applies a colour to a widget's background.
 void setWidgetColor(QWidget* w, TColor c);
 // Applies a font spec (name, size, colour, style) to a widget.

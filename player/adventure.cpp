@@ -42,25 +42,6 @@ struct OpenSettings {
     }
 };
 
-FontSpec fontOf(const std::string& name, int size, TColor colour, vsettings::Style style = {}) {
-    FontSpec f;
-    f.Name = name;
-    f.Size = size;
-    f.Color = colour;
-    f.Bold = style.bold;
-    f.Italic = style.italic;
-    f.Underline = style.underline;
-    return f;
-}
-
-// A 24-bit surface of the given size, filled with the background, with its canvas font.
-void prepareSurface(Bitmap& b, int w, int h, TColor bg, const FontSpec& font) {
-    b.setSize(w, h);
-    b.pixelFormat = PixelFormat::pf24bit;
-    b.canvas().BrushColor = bg;
-    b.canvas().Font = font;
-    b.fill(bg);
-}
 
 // The adventure folder as a file address for generated pages. Our folders have
 // no drive letter to rewrite: the address is "file://" + the absolute folder.
@@ -175,7 +156,7 @@ void TForm1::LoadAdventure(const std::string& name) {
     Abok1->setActivePage("0");
     MsgMd0->resize(Abok1->width() - 10, Abok1->height() - 10);
     setWidgetColor(MsgMd0, bg);
-    setWidgetFont(MsgMd0, fontOf(s[SL::MsgFontName], n[SL::MsgFontSize], s.colour[SL::MsgTextColor],
+    setWidgetFont(MsgMd0, makeFont(s[SL::MsgFontName], n[SL::MsgFontSize], s.colour[SL::MsgTextColor],
                                  vsettings::style(s[SL::MsgStyle])));
 
     Abok1->setActivePage("1");
@@ -185,13 +166,13 @@ void TForm1::LoadAdventure(const std::string& name) {
         Msg->move(n[SL::MsgLeft] + n[SL::VisorLeft], n[SL::MsgTop] + n[SL::VisorTop]);
     Msg->resize(n[SL::MsgWidth], n[SL::MsgHeight]);
     setWidgetColor(Msg, bg);
-    const FontSpec pageFont = fontOf(FontName, FontSize, text, style);
+    const FontSpec pageFont = makeFont(FontName, FontSize, text, style);
     setWidgetFont(Msg, pageFont);
     vapp::processMessages();
     PanTel->resize(n[SL::ScreenWidth], n[SL::ScreenHeight]);
     setWidgetColor(PanTel, bg);
     Tela->resize(PanTel->size());
-    prepareSurface(Tela->bitmap(), PanTel->width(), PanTel->height(), bg, fontOf(FontName, FontSize, text));
+    prepareSurface(Tela->bitmap(), PanTel->width(), PanTel->height(), bg, makeFont(FontName, FontSize, text));
     Tela->update();
     prepareSurface(*ScreenBmp, PanTel->width(), PanTel->height(), bg, pageFont);
     if (Modelo == "4") Abok1->resize(Tela->size());
@@ -219,13 +200,13 @@ void TForm1::LoadAdventure(const std::string& name) {
 
     Input->setGeometry(n[SL::InputLeft], n[SL::InputTop], n[SL::InputWidth], n[SL::InputHeight]);
     setWidgetColor(Input, s.colour[SL::InputBgColor]);
-    setWidgetFont(Input, fontOf(s[SL::InputFontName], n[SL::InputFontSize], s.colour[SL::InputTextColor],
+    setWidgetFont(Input, makeFont(s[SL::InputFontName], n[SL::InputFontSize], s.colour[SL::InputTextColor],
                                 vsettings::style(s[SL::InputStyle])));
     Input->setVisible(vsettings::flag(s[SL::InputShown]));
 
     Abok2->setGeometry(n[SL::FuncLeft], n[SL::FuncTop], n[SL::FuncWidth], n[SL::FuncHeight]);
     TelCmd->resize(Abok2->size());
-    const FontSpec panelFont = fontOf(FontName, FontSize, text);
+    const FontSpec panelFont = makeFont(FontName, FontSize, text);
     prepareSurface(TelCmd->bitmap(), Abok2->width(), Abok2->height(), bg, panelFont);
     TelCmd->update();
     prepareSurface(*PanelBmp, Abok2->width(), Abok2->height(), bg, panelFont);
@@ -236,8 +217,10 @@ void TForm1::LoadAdventure(const std::string& name) {
                       int fontName, int fontSize, int colour, int captionText) {
         btn->move(left, top);
         picture("U-" + pictureName, btn);
+        // Picture buttons take their picture's size, so the caption sits beside the face.
+        if (!btn->bitmap().empty()) btn->fitToBitmap();
         caption->move(btn->x() + btn->width() + 2, btn->y() + 3);
-        setWidgetFont(caption, fontOf(s[fontName], n[fontSize], s.colour[colour]));
+        setWidgetFont(caption, makeFont(s[fontName], n[fontSize], s.colour[colour]));
         caption->setText(vtext::toQ(s[captionText]));
         caption->adjustSize();
         caption->setVisible(!btn->isHidden());

@@ -114,19 +114,6 @@ private:
     TForm1* f_;
 };
 
-TShiftState shiftOf(const QMouseEvent& e) {
-    const Qt::MouseButtons held = e.buttons() | e.button();
-    const Qt::KeyboardModifiers keys = e.modifiers();
-    TShiftState s;
-    s.Left = held.testFlag(Qt::LeftButton);
-    s.Right = held.testFlag(Qt::RightButton);
-    s.Middle = held.testFlag(Qt::MiddleButton);
-    s.Double = e.type() == QEvent::MouseButtonDblClick;
-    s.Ctrl = keys.testFlag(Qt::ControlModifier);
-    s.Alt = keys.testFlag(Qt::AltModifier);
-    s.Shift = keys.testFlag(Qt::ShiftModifier);
-    return s;
-}
 
 int buttonOf(Qt::MouseButton b) { return b == Qt::RightButton ? 1 : (b == Qt::MiddleButton ? 2 : 0); }
 

@@ -124,6 +124,7 @@ void TForm1::createComponents() {
     RunTimer.onTimer = [this] { RunTimerTimer(); };
     createChrome();
     connectMouseHandlers();
+    installCommandLine();
 }
 
 void TForm1::FormCreate() {

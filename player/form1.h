@@ -156,6 +156,24 @@ public:
     void LoadImage(const std::string& file, Picture* picture);
     void LoadImageToBitmap(const std::string& file, Bitmap& bitmap);
 
+    // Text writers (text_writers.cpp).
+    // Milliseconds between characters (typewriter) or lines (scrolling up).
+    int TypeDelay = 0;
+    // Hidden memo of the text box's width and font that breaks a text into the
+    // box's display lines; created on first use.
+    QPlainTextEdit* Memo1 = nullptr;
+    // Appends text to the text box of display mode "0" with the effect ScrollMode.
+    void PrintText(const std::string& text);
+    // Replaces every occurrence of marker ("§", "~", "^") as the display mode needs.
+    std::string ConvertSpecialChars(char marker, const std::string& text) const;
+    // A word-wrapped text box with links on a surface: Tela (into ScreenBmp),
+    // TelCmd (into PanelBmp), Imp, MapJog or Form10->Monitor; the Bitmap form
+    // takes the page buffer TelMod3. A position of -1 is the print position.
+    void PrintTextGraphic(std::string text, std::string textColour, std::string style, std::string backColour,
+                          int x, int y, int width, int height, int fontSize, Picture* surface);
+    void PrintTextGraphic(std::string text, std::string textColour, std::string style, std::string backColour,
+                          int x, int y, int width, int height, int fontSize, Bitmap& surface);
+
     // HTML page of display mode "2".
     void BeginHtmlPage(Lines& page);
     void AddTextWithLinks(const std::string& text);
@@ -294,7 +312,30 @@ public:
     void ImpMouseMove(int x, int y);
     void ImpMouseUp(int x, int y);
 
+    // --- Typed commands and keys (command_line.cpp) -----------------------------
+    std::string LastCommand;  // the last command entered, upper-cased
+    std::string CmdWord1, CmdWord2, CmdWord3, CmdWord4;
+    // key: virtual-key number.
+    void InputKeyDown(int key);
+    // True when the command line must not take the character (Enter).
+    bool InputKeyPress(int key);
+    void InputKeyUp(int key);
+    void FormKeyDown(int key);
+    void FormKeyUp(int key);
+    // Upper case with the Portuguese accented letters.
+    static std::string UpperCaseBR(const std::string& text);
+    void SplitCommandWords(const std::string& command);
+    // The script the vocabulary gives for a command; empty for none.
+    std::string FindCommandScript(const std::string& command);
+    // Up to twelve vocabulary commands holding the command's first words, one a line.
+    std::string SuggestCommands();
+    void StoreKeyName(int reg);
+    bool IsKeyDown(int key) const;
+
 private:
+    // Routes the command line's keys to the key handlers.
+    void installCommandLine();
+
     // Mouse handling of the hot areas (links.cpp).
     void connectMouseHandlers();
     void BeginPress(int rangeFirst);

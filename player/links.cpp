@@ -64,8 +64,6 @@ bool IsBrowserAddress(const std::string& link) {
 
 // --- The main window ---------------------------------------------------------
 
-namespace {
-
 TShiftState shiftOf(const QMouseEvent& e) {
     const Qt::MouseButtons held = e.buttons() | e.button();
     const Qt::KeyboardModifiers keys = e.modifiers();
@@ -79,6 +77,9 @@ TShiftState shiftOf(const QMouseEvent& e) {
     s.Shift = keys.testFlag(Qt::ShiftModifier);
     return s;
 }
+
+namespace {
+
 
 // The picture callbacks carry no keys and no double-click; this filter keeps
 // them from the press event the callback is about to handle.

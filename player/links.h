@@ -36,6 +36,8 @@ int HitTestLinks(const TLink* links, LinkRange range, int x, int y);
 int TakeLinkSlot(int& counter, LinkRange range);
 
 // The flags of a mouse press.
+class QMouseEvent;
+
 struct TShiftState {
     bool Left = false, Right = false, Middle = false, Double = false;
     bool Ctrl = false, Alt = false, Shift = false;
@@ -44,6 +46,8 @@ struct TShiftState {
 // The button code scripts read: every rule whose flags are all present assigns
 // its code and the last one wins; with no button flag the previous code stays.
 int MouseCodeFor(const TShiftState& shift, int previous);
+// The buttons held and the modifier keys of a mouse event.
+TShiftState shiftOf(const QMouseEvent& e);
 
 // A link target holding the web marker is an address for the browser; an
 // empty marker marks nothing.

@@ -15,29 +15,6 @@
 #include "tools/form2.h"
 #include "tools/form2z.h"
 
-namespace {
-
-FontSpec fontFrom(const std::string& name, int size, TColor colour, const vsettings::Style& st) {
-    FontSpec f;
-    f.Name = name;
-    f.Size = size;
-    f.Color = colour;
-    f.Bold = st.bold;
-    f.Italic = st.italic;
-    f.Underline = st.underline;
-    return f;
-}
-
-void prepareBitmap(Bitmap& b, int w, int h, TColor brush, const FontSpec& font) {
-    b.setSize(w, h);
-    b.pixelFormat = PixelFormat::pf24bit;
-    b.canvas().BrushColor = brush;
-    b.canvas().Font = font;
-    b.fill(brush);
-}
-
-}  // namespace
-
 bool TForm1::ScriptExists(const std::string& name) const {
     const bool scrambled = Setting(SL::ScriptForm) == "x";
     return vpath::fileExists(AdvDir + name + (scrambled ? ".scx" : ".scp"));
@@ -197,7 +174,7 @@ void TForm1::LayoutActivePage() {
     auto colour = [this](int line) { return vcolour::fromText(Setting(line)); };
     const TColor bg = vcolour::fromText(BgColor);
     const FontSpec msgFont =
-        fontFrom(Setting(SL::MsgFontName), num(SL::MsgFontSize), colour(SL::MsgTextColor), vsettings::style(Setting(SL::MsgStyle)));
+        makeFont(Setting(SL::MsgFontName), num(SL::MsgFontSize), colour(SL::MsgTextColor), vsettings::style(Setting(SL::MsgStyle)));
     const std::string page = Abok1->activePage();
 
     if (page == "0") {
@@ -233,9 +210,9 @@ void TForm1::LayoutActivePage() {
     } else if (page == "3") {
         Input->hide();
         Abok1->resize(num(SL::Mode3Width), num(SL::Mode3Height));
-        const FontSpec f = fontFrom(FontName, FontSize, vcolour::fromText(TextColor),
+        const FontSpec f = makeFont(FontName, FontSize, vcolour::fromText(TextColor),
                                     {FontBold, FontItalic, FontUnderline});
-        prepareBitmap(TelMod3, num(SL::Mode3Width) - 21, num(SL::Mode3Height) - 10, bg, f);
+        prepareSurface(TelMod3, num(SL::Mode3Width) - 21, num(SL::Mode3Height) - 10, bg, f);
         PrintX = 0;
         PrintY = 0;
         Memo3.clear();
@@ -247,18 +224,18 @@ void TForm1::LayoutActivePage() {
     const std::string funcColour = Setting(SL::FuncColor);
     if (!funcColour.empty()) setWidgetColor(Abok2, vcolour::fromText(funcColour));
     const TColor brush = funcColour.empty() ? colour(SL::BgColor) : vcolour::fromText(funcColour);
-    const FontSpec funcFont = fontFrom(Setting(SL::FontName), num(SL::FontSize), colour(SL::TextColor),
+    const FontSpec funcFont = makeFont(Setting(SL::FontName), num(SL::FontSize), colour(SL::TextColor),
                                        vsettings::style(Setting(SL::DefaultStyle)));
     TelCmd->resize(Abok2->size());
-    prepareBitmap(TelCmd->bitmap(), Abok2->width(), Abok2->height(), brush, funcFont);
-    prepareBitmap(*PanelBmp, Abok2->width(), Abok2->height(), brush, funcFont);
+    prepareSurface(TelCmd->bitmap(), Abok2->width(), Abok2->height(), brush, funcFont);
+    prepareSurface(*PanelBmp, Abok2->width(), Abok2->height(), brush, funcFont);
     Abok2->setVisible(vsettings::flag(Setting(SL::FuncShown)));
     if (!Setting(SL::FuncPicture).empty()) LoadImage(Setting(SL::FuncPicture), TelCmd);
 
     // Command line.
     Input->setGeometry(num(SL::InputLeft), num(SL::InputTop), num(SL::InputWidth), num(SL::InputHeight));
     setWidgetColor(Input, colour(SL::InputBgColor));
-    FontSpec inFont = fontFrom(Setting(SL::InputFontName), num(SL::InputFontSize), colour(SL::InputTextColor), {});
+    FontSpec inFont = makeFont(Setting(SL::InputFontName), num(SL::InputFontSize), colour(SL::InputTextColor), {});
     const auto inStyle = vsettings::style(Setting(SL::InputStyle));
     inFont.Bold |= inStyle.bold;
     inFont.Italic |= inStyle.italic;

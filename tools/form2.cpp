@@ -13,6 +13,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/keys.h"
 #include "player/form1.h"
 #include "tools/form2z.h"
 #include "tools/tool_titlebar.h"
@@ -26,13 +27,6 @@ constexpr TColor kMaroon = 0x000080;        // red 128
 constexpr int kWiden = 345;                 // pixels added by " > "
 constexpr int kClientWidth = 828, kClientHeight = 511;
 
-QFont fontOf(const char* family, int px, bool bold = false, bool italic = false) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(px);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
 
 void setTextColour(QWidget* w, TColor c) {
     QPalette pal = w->palette();
@@ -41,38 +35,8 @@ void setTextColour(QWidget* w, TColor c) {
     w->setPalette(pal);
 }
 
-// The system's virtual-key code of a Qt key (letters and digits are their
-// upper-case character; keys without a code give 0).
-int virtualKey(const QKeyEvent* e) {
-    const int k = e->key();
-    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z)) return k;
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
-    switch (k) {
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-        case Qt::Key_Return: case Qt::Key_Enter: return 13;
-        case Qt::Key_Shift: return 16;
-        case Qt::Key_Control: return 17;
-        case Qt::Key_Alt: return 18;
-        case Qt::Key_CapsLock: return 20;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Delete: return 46;
-        default: break;
-    }
-    // Other printable keys (punctuation, accented letters) type some character.
-    if (k > 32 && k < 256) return k;
-    return e->text().isEmpty() ? 0 : 255;
-}
+// The system's virtual-key code of a key event.
+int virtualKey(const QKeyEvent* e) { return vkeys::fromQt(e->key(), e->modifiers()); }
 
 }  // namespace
 
@@ -108,7 +72,7 @@ void TForm2::createComponents() {
     BtFch = TitleBar->BtFch;
     lbNoAdv = new QLabel(TitleBar);
     lbNoAdv->setObjectName("lbNoAdv");
-    lbNoAdv->setFont(fontOf("Arial", 19, true, true));
+    lbNoAdv->setFont(pixelFont("Arial", 19, true, true));
     setTextColour(lbNoAdv, vcolour::rgb(128, 0, 128));
     lbNoAdv->setGeometry(lbTit->width() + 10, 1, 400, 22);
     // The status window follows the drags of this window.
@@ -126,19 +90,19 @@ void TForm2::createComponents() {
     QWidget* regs = Abook->addPage("Regs");
     LstRegs = new QListWidget(regs);
     LstRegs->setObjectName("LstRegs");
-    LstRegs->setFont(fontOf("Courier New", 15, true));
+    LstRegs->setFont(pixelFont("Courier New", 15, true));
     LstRegs->setGeometry(5, 5, 470, 400);
     setListColumns(LstRegs, LstRegsColumns);
     for (const char* caption : {"Config", "Objetos", "Persons", "Midias", "Chuva"}) Abook->addPage(caption);
     QWidget* sorteio = Abook->addPage("Sorteio");
     auto* soon = new QLabel(vtext::toQ("Em breve teremos sorteios aqui!"), sorteio);
-    soon->setFont(fontOf("Arial", 19, true, true));
+    soon->setFont(pixelFont("Arial", 19, true, true));
     soon->move(20, 20);
     soon->adjustSize();
 
     Msg = new QLabel(this);
     Msg->setObjectName("Msg");
-    Msg->setFont(fontOf("Arial", 19, true, true));
+    Msg->setFont(pixelFont("Arial", 19, true, true));
     setTextColour(Msg, kMaroon);
     Msg->setGeometry(8, kClientHeight - 30, kClientWidth - 16, 26);
 

@@ -23,13 +23,6 @@ namespace {
 constexpr TColor kGrey = 0xC6C6C6;
 constexpr int kClientWidth = 210;
 
-QFont pixelFont(const char* name, int px, bool bold = false, bool italic = false) {
-    QFont f(QString::fromLatin1(name));
-    f.setPixelSize(px);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
 
 QLabel* label(QWidget* parent, const char* name, const std::string& text, const QFont& font, int x, int y) {
     auto* l = new QLabel(vtext::toQ(text), parent);

@@ -19,13 +19,6 @@ constexpr TColor kMaroon = 0x000080;  // red 128
 constexpr int kWarningShown = 320, kWarningHidden = 2000;
 const char* const kNoScript = "...";
 
-QFont fontOf(const char* family, int px, bool bold = false, bool italic = false) {
-    QFont f(QString::fromLatin1(family));
-    f.setPixelSize(px);
-    f.setBold(bold);
-    f.setItalic(italic);
-    return f;
-}
 
 QLabel* label(QWidget* parent, const char* name, const std::string& utf8, int x, int y) {
     auto* l = new QLabel(vtext::toQ(W(utf8.c_str())), parent);
@@ -85,7 +78,7 @@ bool FileList::has(const std::string& fileName) const {
 void TForm2::createScriptPage(QWidget* page) {
     NoScps = new QListWidget(page);
     NoScps->setObjectName("NoScps");
-    NoScps->setFont(fontOf("Arial", 16));
+    NoScps->setFont(pixelFont("Arial", 16));
     NoScps->setGeometry(5, 5, 200, 300);
     setListColumns(NoScps, NoScpsColumns);
 
@@ -105,7 +98,7 @@ void TForm2::createScriptPage(QWidget* page) {
     Label20 = label(page, "Label20", "filtro", 5, 357);
     Rb5 = new QLineEdit(page);
     Rb5->setObjectName("Rb5");
-    Rb5->setFont(fontOf("Courier New", 16, true));
+    Rb5->setFont(pixelFont("Courier New", 16, true));
     Rb5->setGeometry(45, 353, 160, 24);
 
     Edt1 = new QLineEdit(page);
@@ -127,7 +120,7 @@ void TForm2::createScriptPage(QWidget* page) {
 
     Fonte = new QPlainTextEdit(page);
     Fonte->setObjectName("Fonte");
-    Fonte->setFont(fontOf("Courier New", 16));
+    Fonte->setFont(pixelFont("Courier New", 16));
     Fonte->setLineWrapMode(QPlainTextEdit::NoWrap);
     Fonte->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Fonte->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -156,7 +149,7 @@ void TForm2::createScriptPage(QWidget* page) {
     setWidgetColor(PanAvs, vcolour::rgb(255, 255, 0));
     PanAvs->setGeometry(300, kWarningHidden, 260, 36);
     auto* warn = label(PanAvs, "PanAvsCaption", "Script alterado (gravar)", 10, 9);
-    warn->setFont(fontOf("Arial", 15, true));
+    warn->setFont(pixelFont("Arial", 15, true));
     warn->adjustSize();
     btPan = new Picture(PanAvs, "btPan");
     btPan->setGeometry(236, 10, 16, 16);

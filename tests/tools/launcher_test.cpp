@@ -54,6 +54,8 @@ struct StateCase {
     std::string email;                  // shown at start
     Lines atExit;                       // the file after the program ends
 };
+// Test listings name a case by its name only.
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 class LauncherStateFile : public ProgramTest, public ::testing::WithParamInterface<StateCase> {
 protected:
