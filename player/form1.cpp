@@ -75,10 +75,6 @@ void TForm1::createComponents() {
     PanTel = new QWidget(pg1);
     PanTel->setObjectName("PanTel");
     Tela = new Picture(PanTel, "Tela");
-    Msg = new QLabel(pg1);
-    Msg->setObjectName("Msg");
-    Msg->setWordWrap(true);
-    Msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     WebPage = Abok1->addPage("2");
     QWidget* pg3 = Abok1->addPage("3");
     Sbox2 = new QScrollArea(pg3);
@@ -90,6 +86,13 @@ void TForm1::createComponents() {
     Sbc1->setObjectName("Sbc1");
     MapJog = new Picture(nullptr, "MapJog");
     Sbc1->setWidget(MapJog);
+
+    // The message area lies on the panel, over the screen notebook: its place is
+    // given in the panel's coordinates (settings lines 27/28, plus 22/23).
+    Msg = new QLabel(Abok0->page("0"));
+    Msg->setObjectName("Msg");
+    Msg->setWordWrap(true);
+    Msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     TelAber = new Picture(Abok0->page("0"), "TelAber");
     TelAber->Stretch = true;
