@@ -19,7 +19,7 @@ struct FontSpec {
     bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
 };
 
-// A font spec from its parts.
+// A font description from its parts.
 FontSpec makeFont(const std::string& name, int size, TColor colour, bool bold = false, bool italic = false,
                   bool underline = false);
 inline FontSpec makeFont(const std::string& name, int size, TColor colour, const vsettings::Style& style) {

@@ -43,28 +43,28 @@ void copyTree(const std::string& from, const std::string& to) {
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
-void writeAdventure(const std::string& programDir, const AdventureSpec& spec) {
-    const std::string dir = programDir + spec.name + "/";
+void writeAdventure(const std::string& programDir, const AdventureSpec& advSpec) {
+    const std::string dir = programDir + advSpec.name + "/";
     fs::create_directories(dir);
     Lines ini = vlines::load(std::string(VARNELO_DATA_DIR) + "/varnelo3.ini");
     ini.resize(110);
-    ini[4] = spec.name;
-    ini[5] = vstr::intToStr(spec.registerCount);
-    for (const auto& [line, value] : spec.settings) ini[static_cast<size_t>(line)] = value;
-    vlines::save(dir + spec.name + ".ini", ini);
-    Lines regs = spec.registers;
-    regs.resize(static_cast<size_t>(spec.registerCount) + 1);
-    vlines::save(dir + spec.name + ".rgs", regs);
-    vlines::save(dir + spec.name + ".nrg", Lines(static_cast<size_t>(spec.registerCount) + 1));
+    ini[4] = advSpec.name;
+    ini[5] = vstr::intToStr(advSpec.registerCount);
+    for (const auto& [line, value] : advSpec.settings) ini[static_cast<size_t>(line)] = value;
+    vlines::save(dir + advSpec.name + ".ini", ini);
+    Lines regs = advSpec.registers;
+    regs.resize(static_cast<size_t>(advSpec.registerCount) + 1);
+    vlines::save(dir + advSpec.name + ".rgs", regs);
+    vlines::save(dir + advSpec.name + ".nrg", Lines(static_cast<size_t>(advSpec.registerCount) + 1));
     Lines ids;
-    for (size_t i = 0; i + 7 < spec.objects.size(); i += 8) {
-        ids.push_back(spec.objects[i]);
-        vlines::save(dir + spec.objects[i] + ".obj",
-                     Lines(spec.objects.begin() + static_cast<long>(i), spec.objects.begin() + static_cast<long>(i) + 8));
+    for (size_t i = 0; i + 7 < advSpec.objects.size(); i += 8) {
+        ids.push_back(advSpec.objects[i]);
+        vlines::save(dir + advSpec.objects[i] + ".obj",
+                     Lines(advSpec.objects.begin() + static_cast<long>(i), advSpec.objects.begin() + static_cast<long>(i) + 8));
     }
-    vlines::save(dir + spec.name + ".obz", ids);
-    vlines::save(dir + spec.name + ".obx", spec.objects);
-    for (const auto& [name, text] : spec.scripts) writeFile(dir + name + ".scp", text);
+    vlines::save(dir + advSpec.name + ".obz", ids);
+    vlines::save(dir + advSpec.name + ".obx", advSpec.objects);
+    for (const auto& [name, text] : advSpec.scripts) writeFile(dir + name + ".scp", text);
 }
 
 }  // namespace vtest

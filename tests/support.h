@@ -35,7 +35,7 @@ struct AdventureSpec {
     Lines objects;                                       // 8 lines per object
     std::vector<std::pair<std::string, std::string>> scripts;  // name, text
 };
-void writeAdventure(const std::string& programDir, const AdventureSpec& spec);
+void writeAdventure(const std::string& programDir, const AdventureSpec& advSpec);
 
 }  // namespace vtest
 

@@ -9,9 +9,9 @@ class ConditionalsTest : public InterpTest {
 protected:
     void SetUp() override {
         InterpTest::SetUp();
-        vtest::AdventureSpec spec;
-        spec.scripts = {{"intro", "i0\ni1\n"}};
-        open(spec);
+        vtest::AdventureSpec advSpec;
+        advSpec.scripts = {{"intro", "i0\ni1\n"}};
+        open(advSpec);
         Form1->Script = "main";
         Form1->RegisterNames[12] = "score";
     }

@@ -10,9 +10,9 @@ class ExecTest : public InterpTest {
 protected:
     void SetUp() override {
         InterpTest::SetUp();
-        vtest::AdventureSpec spec;
-        spec.registers = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "#5", "", "", "r10"};
-        open(spec);
+        vtest::AdventureSpec advSpec;
+        advSpec.registers = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "#5", "", "", "r10"};
+        open(advSpec);
         Form1->Registers[250] = "top";
         Form1->RegisterNames[0] = "zero";
         Form1->RegisterNames[12] = "gold";

@@ -53,9 +53,9 @@ class FlowTest : public InterpTest {
 protected:
     void SetUp() override {
         InterpTest::SetUp();
-        vtest::AdventureSpec spec;
-        spec.scripts = {{"other", "o0\no1\nreturn\n"}, {"plain", "p0\np1\n"}};
-        open(spec);
+        vtest::AdventureSpec advSpec;
+        advSpec.scripts = {{"other", "o0\no1\nreturn\n"}, {"plain", "p0\np1\n"}};
+        open(advSpec);
         Form1->Script = "main";
     }
     void writeScript(const std::string& file, const std::string& text) { vtest::writeFile(advDir() + file, text); }

@@ -18,9 +18,9 @@ protected:
     }
 
     // Writes and opens the adventure (250 registers unless told otherwise).
-    void open(const vtest::AdventureSpec& spec = {}) {
-        vtest::writeAdventure(programDir(), spec);
-        Form1->LoadAdventure(spec.name);
+    void open(const vtest::AdventureSpec& advSpec = {}) {
+        vtest::writeAdventure(programDir(), advSpec);
+        Form1->LoadAdventure(advSpec.name);
     }
     std::string advDir() const { return Form1->AdvDir; }
 

@@ -18,15 +18,15 @@ class SetupModeTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        vtest::AdventureSpec spec;
-        spec.settings = {{SL::BgColor, "102030"},     {SL::TextColor, "C0B0A0"},  {SL::VisorWidth, "500"},
+        vtest::AdventureSpec advSpec;
+        advSpec.settings = {{SL::BgColor, "102030"},     {SL::TextColor, "C0B0A0"},  {SL::VisorWidth, "500"},
                          {SL::VisorHeight, "300"},    {SL::ScreenWidth, "520"},   {SL::ScreenHeight, "310"},
                          {SL::Mode3Width, "540"},     {SL::Mode3Height, "320"},   {SL::WebWidth, "560"},
                          {SL::WebHeight, "330"},      {SL::InputShown, "*"},      {SL::MsgShown, ""},
                          {SL::FuncShown, "*"},        {SL::ScrollMode, "scrollup"}, {SL::DefaultStyle, "bIU"}};
-        spec.registers = {"", "", "", "", "", "", "", "", "", "", "320"};
-        vtest::writeAdventure(programDir(), spec);
-        Form1->LoadAdventure(spec.name);
+        advSpec.registers = {"", "", "", "", "", "", "", "", "", "", "320"};
+        vtest::writeAdventure(programDir(), advSpec);
+        Form1->LoadAdventure(advSpec.name);
         Form1->RegisterNames[10] = "largura";
         Form1->show();
     }

@@ -33,15 +33,15 @@ protected:
         Form1->Abok1->setActivePage(mode);
     }
     void openStory() {
-        vtest::AdventureSpec spec;
-        spec.scripts = {{"historia", kStory}};
-        spec.registers = {"zero", "um"};
-        spec.registers.resize(13);
-        spec.registers[7] = "1234.5";
-        spec.registers[8] = "abc";
-        spec.registers[9] = "0.25";
-        spec.registers[12] = "doze";
-        open(spec);
+        vtest::AdventureSpec advSpec;
+        advSpec.scripts = {{"historia", kStory}};
+        advSpec.registers = {"zero", "um"};
+        advSpec.registers.resize(13);
+        advSpec.registers[7] = "1234.5";
+        advSpec.registers[8] = "abc";
+        advSpec.registers[9] = "0.25";
+        advSpec.registers[12] = "doze";
+        open(advSpec);
     }
 };
 

@@ -35,20 +35,20 @@ protected:
 };
 
 TEST_F(AdventureTest, OpensWithItsSettingsRegistersNamesAndObjects) {
-    vtest::AdventureSpec spec;
-    spec.name = "Minha Aventura";
-    spec.registerCount = 10;
-    spec.registers = {"zero", "um"};
+    vtest::AdventureSpec advSpec;
+    advSpec.name = "Minha Aventura";
+    advSpec.registerCount = 10;
+    advSpec.registers = {"zero", "um"};
     Lines objs;
     append(objs, object("chave", "sala"));
     append(objs, object("faca", "jog"));
-    spec.objects = objs;
-    spec.settings = {{0, "300"},   {1, "80"},    {2, "500"},   {3, "60"},    {6, "inicio"}, {7, "corre"},
+    advSpec.objects = objs;
+    advSpec.settings = {{0, "300"},   {1, "80"},    {2, "500"},   {3, "60"},    {6, "inicio"}, {7, "corre"},
                      {8, "volta"}, {9, "objs"},  {10, "sala"}, {11, "800"},  {12, "600"},   {18, "FF0000"},
                      {22, "10"},   {23, "20"},   {27, "5"},    {28, "7"},    {29, "300"},   {30, "40"},
                      {44, ""},     {53, "*"},    {45, "11"},   {46, "12"},   {47, "90"},    {48, "60"},
                      {49, "400"},  {50, "300"},  {58, "640"},  {59, "480"},  {66, "fim.bmp"}, {72, "Sair"}};
-    vtest::writeAdventure(programDir(), spec);
+    vtest::writeAdventure(programDir(), advSpec);
     Form1->Countdown = 3;
     Form1->TimerScript = "relogio";
     Form1->RunTimer.setEnabled(true);
@@ -104,9 +104,9 @@ TEST_F(AdventureTest, OpensWithItsSettingsRegistersNamesAndObjects) {
 }
 
 TEST_F(AdventureTest, MessageAreaAtItsOwnPlaceWhenLine88IsSet) {
-    vtest::AdventureSpec spec;
-    spec.settings = {{22, "10"}, {23, "20"}, {27, "5"}, {28, "7"}, {88, "*"}};
-    vtest::writeAdventure(programDir(), spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.settings = {{22, "10"}, {23, "20"}, {27, "5"}, {28, "7"}, {88, "*"}};
+    vtest::writeAdventure(programDir(), advSpec);
     ASSERT_TRUE(open("teste"));
     EXPECT_EQ(Form1->Msg->pos(), QPoint(5, 7));
 }
@@ -135,14 +135,14 @@ TEST_F(AdventureTest, RegisterNamesComeOnlyFromALongEnoughFile) {
         ASSERT_TRUE(open("primeira"));
         ASSERT_EQ(Form1->RegisterNames[0], "p0");
 
-        vtest::AdventureSpec spec;
-        spec.name = "adv" + std::to_string(n++);
-        spec.registerCount = 3;
-        vtest::writeAdventure(programDir(), spec);
-        const std::string nrg = advDir(spec.name) + spec.name + ".nrg";
+        vtest::AdventureSpec advSpec;
+        advSpec.name = "adv" + std::to_string(n++);
+        advSpec.registerCount = 3;
+        vtest::writeAdventure(programDir(), advSpec);
+        const std::string nrg = advDir(advSpec.name) + advSpec.name + ".nrg";
         std::filesystem::remove(nrg);
         if (c.writeNrg) vlines::save(nrg, c.nrg);
-        ASSERT_TRUE(open(spec.name));
+        ASSERT_TRUE(open(advSpec.name));
         EXPECT_EQ(Form1->RegisterNames, c.expected);
     }
 }
@@ -207,9 +207,9 @@ TEST_F(AdventureTest, FailedOpenLeavesTheOpenAdventureUntouched) {
 }
 
 TEST_F(AdventureTest, PanelTakesTheOpeningPictureWhenItsOwnLineIsEmpty) {
-    vtest::AdventureSpec spec;
-    spec.settings = {{13, "abertura.bmp"}, {14, ""}};
-    vtest::writeAdventure(programDir(), spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.settings = {{13, "abertura.bmp"}, {14, ""}};
+    vtest::writeAdventure(programDir(), advSpec);
     Bitmap pic(7, 5);
     pic.fill(vcolour::rgb(0, 0x80, 0));
     pic.saveToFile(advDir("teste") + "abertura.bmp");
@@ -221,12 +221,12 @@ TEST_F(AdventureTest, PanelTakesTheOpeningPictureWhenItsOwnLineIsEmpty) {
 }
 
 TEST_F(AdventureTest, ReloadObjectsReplacesRecordsFromTheirInitialFiles) {
-    vtest::AdventureSpec spec;
+    vtest::AdventureSpec advSpec;
     Lines objs;
     append(objs, object("chave", "sala"));
     append(objs, object("faca", "cozinha"));
-    spec.objects = objs;
-    vtest::writeAdventure(programDir(), spec);
+    advSpec.objects = objs;
+    vtest::writeAdventure(programDir(), advSpec);
     ASSERT_TRUE(open("teste"));
     const std::string obx = advDir("teste") + "teste.obx";
     TForm1& f = *Form1;
@@ -270,7 +270,7 @@ TEST_F(AdventureTest, ReloadObjectsReplacesRecordsFromTheirInitialFiles) {
 }
 
 TEST_F(AdventureTest, ListObjectsAtGivesAtMostTwelveInIdentifierOrder) {
-    vtest::AdventureSpec spec;
+    vtest::AdventureSpec advSpec;
     Lines objs, expected;
     for (int i = 1; i <= 15; ++i) {
         const std::string id = (i < 10 ? "o0" : "o") + std::to_string(i);
@@ -279,9 +279,9 @@ TEST_F(AdventureTest, ListObjectsAtGivesAtMostTwelveInIdentifierOrder) {
     }
     append(objs, object("p1", "jog"));
     append(objs, object("p2", "jog"));
-    spec.objects = objs;
-    spec.settings = {{10, "sala"}, {26, "1"}};
-    vtest::writeAdventure(programDir(), spec);
+    advSpec.objects = objs;
+    advSpec.settings = {{10, "sala"}, {26, "1"}};
+    vtest::writeAdventure(programDir(), advSpec);
     ASSERT_TRUE(open("teste"));
     TForm1& f = *Form1;
 

@@ -21,18 +21,18 @@ class BuffersTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        spec.settings = {{SL::BgColor, "102030"}, {SL::DisplayMode, "1"}, {SL::Posic, "sala"}};
+        advSpec.settings = {{SL::BgColor, "102030"}, {SL::DisplayMode, "1"}, {SL::Posic, "sala"}};
     }
     // Objects "o01".. at the given places, each with the picture pic.
     void addObjects(const std::vector<std::string>& places, const std::string& pic = "o.bmp") {
         for (size_t i = 0; i < places.size(); ++i) {
             const std::string id = (i + 1 < 10 ? "o0" : "o") + std::to_string(i + 1);
-            spec.objects.insert(spec.objects.end(), {id, "nome", "desc", places[i], pic, "", "", ""});
+            advSpec.objects.insert(advSpec.objects.end(), {id, "nome", "desc", places[i], pic, "", "", ""});
         }
     }
     void open() {
-        vtest::writeAdventure(programDir(), spec);
-        Form1->LoadAdventure(spec.name);
+        vtest::writeAdventure(programDir(), advSpec);
+        Form1->LoadAdventure(advSpec.name);
         Form1->Posic = "sala";
     }
     // A w x h picture of one colour in the adventure folder, with a magenta pixel at (0, 0).
@@ -40,15 +40,15 @@ protected:
         Bitmap b(w, h);
         b.fill(c);
         b.canvas().setPixel(0, 0, clMagenta);
-        b.saveToFile(programDir() + spec.name + "/" + name);
+        b.saveToFile(programDir() + advSpec.name + "/" + name);
     }
-    vtest::AdventureSpec spec;
+    vtest::AdventureSpec advSpec;
 };
 
 }  // namespace
 
 TEST_F(BuffersTest, ClearFillsEverySurfaceWithItsBackground) {
-    spec.settings.push_back({SL::FuncColor, "00FF00"});
+    advSpec.settings.push_back({SL::FuncColor, "00FF00"});
     open();
     TForm1& f = *Form1;
     f.MsgMd0->setPlainText("texto");

@@ -28,17 +28,17 @@ class ChromeTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        spec.settings = {{SL::OpeningPicture, ""}, {SL::PanelPicture, ""}, {SL::DisplayMode, "1"}};
-        spec.scripts = {{"laco", ":volta\r\npausa= 2\r\ngoto volta\r\n"}, {"clique", "fim\r\n"}};
+        advSpec.settings = {{SL::OpeningPicture, ""}, {SL::PanelPicture, ""}, {SL::DisplayMode, "1"}};
+        advSpec.scripts = {{"laco", ":volta\r\npausa= 2\r\ngoto volta\r\n"}, {"clique", "fim\r\n"}};
     }
     void TearDown() override {
         vsound::setPlayHook({});
         ProgramTest::TearDown();
     }
     void open() {
-        vtest::writeAdventure(programDir(), spec);
+        vtest::writeAdventure(programDir(), advSpec);
         // A face that cannot be read is reported by the opening; the layout is done.
-        vapp::guarded([this] { Form1->LoadAdventure(spec.name); });
+        vapp::guarded([this] { Form1->LoadAdventure(advSpec.name); });
         errors.clear();
         Form1->show();
         Form1->Abok0->show();
@@ -48,7 +48,7 @@ protected:
     static bool showsFace(Picture* button, Picture* face) { return button->bitmap().image() == face->bitmap().image(); }
     bool traced(const std::string& text) const { return std::find(trace.begin(), trace.end(), text) != trace.end(); }
 
-    vtest::AdventureSpec spec;
+    vtest::AdventureSpec advSpec;
     std::vector<std::string> trace, sounds;
 };
 
@@ -141,7 +141,7 @@ TEST_F(ChromeTest, LauncherAndNavigatorButtonsShowTheirWindow) {
 }
 
 TEST_F(ChromeTest, EndButtonShowsItsFacesAndEndsTheProgramOnRelease) {
-    spec.settings.push_back({SL::EndBtnPicture, "bot1.bmp"});
+    advSpec.settings.push_back({SL::EndBtnPicture, "bot1.bmp"});
     open();
     for (const auto& [face, colour] : {std::pair{"D-bot1.bmp", 0x0000FF}, std::pair{"U-bot1.bmp", 0x00FF00}}) {
         Bitmap b(12, 8);
@@ -162,7 +162,7 @@ TEST_F(ChromeTest, EndButtonShowsItsFacesAndEndsTheProgramOnRelease) {
 }
 
 TEST_F(ChromeTest, EndButtonWithUnreadableFacesStillEndsTheProgram) {
-    spec.settings.push_back({SL::EndBtnPicture, "bot1.png"});  // no such PNG faces
+    advSpec.settings.push_back({SL::EndBtnPicture, "bot1.png"});  // no such PNG faces
     open();
     TForm1& f = *Form1;
     QTest::mousePress(f.btFim, Qt::LeftButton, {}, kIn);

@@ -38,14 +38,14 @@ class CommandLineTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        vtest::AdventureSpec spec;
-        spec.settings = {{SL::ScrollMode, "direto"}, {SL::KeyF1, "olhar"}, {SL::KeyF2, "  pegar a chave "},
+        vtest::AdventureSpec advSpec;
+        advSpec.settings = {{SL::ScrollMode, "direto"}, {SL::KeyF1, "olhar"}, {SL::KeyF2, "  pegar a chave "},
                          {SL::KeyF4, "nada"}, {SL::UnknownScript, "errocmd"}};
-        spec.scripts = {{"comandos", vocabularyText()}};
+        advSpec.scripts = {{"comandos", vocabularyText()}};
         for (const char* s : {"olhar", "outro", "pegar", "coracao", "abrir", "errocmd", "posicao", "norte1", "segredo"})
-            spec.scripts.emplace_back(s, "a0\n");
-        vtest::writeAdventure(programDir(), spec);
-        Form1->LoadAdventure(spec.name);
+            advSpec.scripts.emplace_back(s, "a0\n");
+        vtest::writeAdventure(programDir(), advSpec);
+        Form1->LoadAdventure(advSpec.name);
         Form3->TraceSink = [this](const std::string& t) { trace.push_back(t); };
         setMode("0");
     }

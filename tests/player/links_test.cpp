@@ -94,11 +94,11 @@ class LinksTest : public ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
-        vtest::AdventureSpec spec;
-        spec.settings = {{13, ""}, {14, ""}, {10, "sala"}, {26, "1"}, {53, "*"}};
+        vtest::AdventureSpec advSpec;
+        advSpec.settings = {{13, ""}, {14, ""}, {10, "sala"}, {26, "1"}, {53, "*"}};
         for (const char* name : {"alvo", "baixo", "alto", "clique", "sala", "painel", "picFmap"})
-            spec.scripts.push_back({name, std::string("linha de ") + name + "\r\n"});
-        vtest::writeAdventure(programDir(), spec);
+            advSpec.scripts.push_back({name, std::string("linha de ") + name + "\r\n"});
+        vtest::writeAdventure(programDir(), advSpec);
         vapp::guarded([] { Form1->LoadAdventure("teste"); });
         errors.clear();
 

@@ -50,10 +50,10 @@ protected:
         ProgramTest::SetUp();
         Form3->TraceSink = [this](const std::string& t) { trace.push_back(t); };
     }
-    void open(vtest::AdventureSpec spec) {
-        vtest::writeAdventure(programDir(), spec);
-        Form1->LoadAdventure(spec.name);
-        adv = programDir() + spec.name + "/";
+    void open(vtest::AdventureSpec advSpec) {
+        vtest::writeAdventure(programDir(), advSpec);
+        Form1->LoadAdventure(advSpec.name);
+        adv = programDir() + advSpec.name + "/";
     }
     bool traced(const std::string& text) const {
         return std::find(trace.begin(), trace.end(), text) != trace.end();
@@ -66,10 +66,10 @@ protected:
 };
 
 TEST_F(RunnerTest, RunsGotoGosubLabelsAndEndThenSavesRegistersAndObjects) {
-    vtest::AdventureSpec spec;
-    spec.objects = {"lanterna", "Lanterna", "", "sala", "", "", "", ""};
-    spec.scripts = {{"main", kMain}, {"sub", ":s\r\nreturn\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.objects = {"lanterna", "Lanterna", "", "sala", "", "", "", ""};
+    advSpec.scripts = {{"main", kMain}, {"sub", ":s\r\nreturn\r\n"}};
+    open(advSpec);
     Form1->Registers[1] = "mudou";
     Form1->Objects[3] = "jog";
 
@@ -99,9 +99,9 @@ TEST_F(RunnerTest, MissingScriptRunsNothingButStillSaves) {
 }
 
 TEST_F(RunnerTest, LinkParametersAndTheLogTakeTheRequestAsGiven) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"sala", "x\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"sala", "x\r\n"}};
+    open(advSpec);
     Form1->LogName = "registro";
     Form1->RunScript("sala&Prm=5", -1);
     EXPECT_EQ(Form1->Script, "sala");
@@ -110,9 +110,9 @@ TEST_F(RunnerTest, LinkParametersAndTheLogTakeTheRequestAsGiven) {
 }
 
 TEST_F(RunnerTest, ContinuedRunStartsAtTheGivenLineWithoutLoading) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"a", "um\r\ndois\r\ntres\r\nquatro\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"a", "um\r\ndois\r\ntres\r\nquatro\r\n"}};
+    open(advSpec);
     Form1->ScriptLines = {"l0", "l1", "l2", "l3 x"};
     Form1->RunScript("a", 3);
     EXPECT_TRUE(traced("   3: l3 "));
@@ -121,9 +121,9 @@ TEST_F(RunnerTest, ContinuedRunStartsAtTheGivenLineWithoutLoading) {
 }
 
 TEST_F(RunnerTest, NestedScriptRunsWholeAndTheWaitingRunEndsWithIt) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"fora", "script\xA7 dentro\r\nnaoexecuta\r\n"}, {"dentro", "marca\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"fora", "script\xA7 dentro\r\nnaoexecuta\r\n"}, {"dentro", "marca\r\n"}};
+    open(advSpec);
     Form1->RunScript("fora", -1);
     EXPECT_TRUE(traced("   0: marca "));
     EXPECT_FALSE(tracedStart("   1: naoexecuta"));
@@ -131,9 +131,9 @@ TEST_F(RunnerTest, NestedScriptRunsWholeAndTheWaitingRunEndsWithIt) {
 }
 
 TEST_F(RunnerTest, RecallRunsThePauseScriptAfterItsTime) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"a", "recall 1,b\r\n"}, {"b", "marcab\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"a", "recall 1,b\r\n"}, {"b", "marcab\r\n"}};
+    open(advSpec);
     QElapsedTimer t;
     t.start();
     Form1->RunScript("a", -1);
@@ -144,9 +144,9 @@ TEST_F(RunnerTest, RecallRunsThePauseScriptAfterItsTime) {
 }
 
 TEST_F(RunnerTest, CountdownReplacesTheScriptOfALaterRun) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"a", "marcaa\r\n"}, {"c", "marcac\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"a", "marcaa\r\n"}, {"c", "marcac\r\n"}};
+    open(advSpec);
     Form1->Countdown = 2;
     Form1->CountdownScript = "c";
     Form1->RunScript("a", -1);
@@ -159,9 +159,9 @@ TEST_F(RunnerTest, CountdownReplacesTheScriptOfALaterRun) {
 }
 
 TEST_F(RunnerTest, SelfRepeatingPauseDoesNotGrowTheStack) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"rep", "recall 1,rep\r\n"}, {"pare", "ok\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"rep", "recall 1,rep\r\n"}, {"pare", "ok\r\n"}};
+    open(advSpec);
     std::vector<const void*> frames;
     Form3->TraceSink = [&](const std::string& t) {
         if (t.rfind("   0: recall", 0) != 0) return;
@@ -176,9 +176,9 @@ TEST_F(RunnerTest, SelfRepeatingPauseDoesNotGrowTheStack) {
 }
 
 TEST_F(RunnerTest, ScrambledScriptRunsTheSameAsItsPlainTwin) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"main", kMain}, {"sub", ":s\r\nreturn\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"main", kMain}, {"sub", ":s\r\nreturn\r\n"}};
+    open(advSpec);
     Form1->RunScript("main", -1);
     const auto plain = trace;
 
@@ -197,9 +197,9 @@ TEST_F(RunnerTest, ScrambledScriptRunsTheSameAsItsPlainTwin) {
 }
 
 TEST_F(RunnerTest, QuietRunnerNeedsThePlainFileEvenForScrambledAdventures) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"q", "marcaq\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"q", "marcaq\r\n"}};
+    open(advSpec);
     Form1->ExecScriptQuiet("q");
     EXPECT_EQ(Form1->ScriptLines, Lines{"marcaq"});
     EXPECT_EQ(Form1->ScriptLine, 1);
@@ -212,9 +212,9 @@ TEST_F(RunnerTest, QuietRunnerNeedsThePlainFileEvenForScrambledAdventures) {
 }
 
 TEST_F(RunnerTest, TimerTickLeavesTheRunningScriptAsItWas) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"relogio", "tique\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"relogio", "tique\r\n"}};
+    open(advSpec);
     Form1->Script = "sala";
     Form1->ScriptLine = 4;
     Form1->ScriptLines = {"a", "b"};
@@ -227,9 +227,9 @@ TEST_F(RunnerTest, TimerTickLeavesTheRunningScriptAsItWas) {
 }
 
 TEST_F(RunnerTest, ErrorInsideTheLoopEndsTheRunWithoutSaving) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"a", "x\r\n"}};
-    open(spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.scripts = {{"a", "x\r\n"}};
+    open(advSpec);
     Form1->Registers[0] = "antes";
     Form1->RunScript("a", -1);
     Form1->Registers[0] = "depois";

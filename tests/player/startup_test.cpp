@@ -107,9 +107,9 @@ TEST_F(StartupTest, ExitWithNoAdventureWritesOnlyTheSettingsFile) {
 }
 
 TEST_F(StartupTest, ExitSavesTheOpenAdventureButKeepsAnEmptyObjectTableOnDisk) {
-    vtest::AdventureSpec spec;
-    spec.objects = {"chave", "Chave", "Uma chave.", "sala", "", "", "", ""};
-    vtest::writeAdventure(programDir(), spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.objects = {"chave", "Chave", "Uma chave.", "sala", "", "", "", ""};
+    vtest::writeAdventure(programDir(), advSpec);
     const std::string dir = programDir() + "teste/";
     const std::string obx = vtest::readFile(dir + "teste.obx");
     const std::string obz = vtest::readFile(dir + "teste.obz");

@@ -172,12 +172,12 @@ protected:
     void SetUp() override {
         LauncherTest::SetUp();
         for (const char* name : {"zona", "aldeia", "Castelo", "semobz"}) {
-            vtest::AdventureSpec spec;
-            spec.name = name;
-            spec.registerCount = 5;
-            spec.registers = {std::string("r0 ") + name};
-            spec.scripts = {{"start", std::string("//inicio de ") + name + "\r\nmsg ola\r\n"}, {"sala", ""}};
-            vtest::writeAdventure(programDir(), spec);
+            vtest::AdventureSpec advSpec;
+            advSpec.name = name;
+            advSpec.registerCount = 5;
+            advSpec.registers = {std::string("r0 ") + name};
+            advSpec.scripts = {{"start", std::string("//inicio de ") + name + "\r\nmsg ola\r\n"}, {"sala", ""}};
+            vtest::writeAdventure(programDir(), advSpec);
         }
         fs::remove(programDir() + "semobz/semobz.obz");
         fs::create_directories(programDir() + "vazia");
@@ -328,10 +328,10 @@ TEST_F(LauncherGames, SettingsArePutOnThePlayerScreen) {
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
-        vtest::AdventureSpec spec;
-        spec.name = c.name;
-        spec.settings = c.settings;
-        vtest::writeAdventure(programDir(), spec);
+        vtest::AdventureSpec advSpec;
+        advSpec.name = c.name;
+        advSpec.settings = c.settings;
+        vtest::writeAdventure(programDir(), advSpec);
         doubleClick(c.name);
         ASSERT_TRUE(errors.empty()) << errors.front();
         ASSERT_EQ(Form1->AdvName, c.name);
@@ -340,10 +340,10 @@ TEST_F(LauncherGames, SettingsArePutOnThePlayerScreen) {
 }
 
 TEST_F(LauncherGames, ALineThatIsNotAColourEndsTheOpeningThereWithTheErrorReport) {
-    vtest::AdventureSpec spec;
-    spec.name = "torta";
-    spec.settings = {{33, "20"}, {31, "zz"}};
-    vtest::writeAdventure(programDir(), spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.name = "torta";
+    advSpec.settings = {{33, "20"}, {31, "zz"}};
+    vtest::writeAdventure(programDir(), advSpec);
     doubleClick("torta");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("zz"), std::string::npos);

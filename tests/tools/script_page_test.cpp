@@ -32,24 +32,24 @@ protected:
 
     // Opens the adventure and shows the script page with its scripts listed,
     // as the launcher does.
-    void open(const vtest::AdventureSpec& spec) {
-        vtest::writeAdventure(programDir(), spec);
-        vapp::guarded([&] { Form1->LoadAdventure(spec.name); });
+    void open(const vtest::AdventureSpec& advSpec) {
+        vtest::writeAdventure(programDir(), advSpec);
+        vapp::guarded([&] { Form1->LoadAdventure(advSpec.name); });
         ASSERT_TRUE(errors.empty()) << errors.front();
         Form2->show();
         Form2->Rb1Click();
     }
 
     vtest::AdventureSpec standard() const {
-        vtest::AdventureSpec spec;
-        spec.settings = {{26, "1"}};
-        spec.scripts = {{"start", "linha1\r\nlinha2\r\n"}, {"chave", "da chave\r\n"}, {"heroi", ""},
+        vtest::AdventureSpec advSpec;
+        advSpec.settings = {{26, "1"}};
+        advSpec.scripts = {{"start", "linha1\r\nlinha2\r\n"}, {"chave", "da chave\r\n"}, {"heroi", ""},
                         {"sala", ""},  {"Zeta", ""}, {"ab", ""}};
         Lines objs = object("chave", "sala");
         const Lines faca = object("faca", "jog");
         objs.insert(objs.end(), faca.begin(), faca.end());
-        spec.objects = objs;
-        return spec;
+        advSpec.objects = objs;
+        return advSpec;
     }
 
     void clickScript(const std::string& name) {
@@ -280,10 +280,10 @@ TEST_F(ScriptPageTest, TitleBarDragsLocksDocksAndCloses) {
 }
 
 TEST_F(ScriptPageTest, RunnerServicesFillRegistersAndLoadTheRunningScript) {
-    vtest::AdventureSpec spec = standard();
-    spec.registerCount = 15;
-    spec.registers = {"", "", "", "", "", "", "", "x", "", "", "", "", "50"};
-    open(spec);
+    vtest::AdventureSpec advSpec = standard();
+    advSpec.registerCount = 15;
+    advSpec.registers = {"", "", "", "", "", "", "", "x", "", "", "", "", "50"};
+    open(advSpec);
     Form1->RegisterNames[12] = "ouro";
 
     Form2->FillRegisterList();
@@ -358,10 +358,10 @@ protected:
 };
 
 TEST_F(PlayerProgramTest, PlaysTheAdventureWithoutTheTools) {
-    vtest::AdventureSpec spec;
-    spec.settings = {{6, "inicio"}, {26, "1"}};
-    spec.scripts = {{"inicio", "um\r\ndois\r\n"}};
-    vtest::writeAdventure(programDir(), spec);
+    vtest::AdventureSpec advSpec;
+    advSpec.settings = {{6, "inicio"}, {26, "1"}};
+    advSpec.scripts = {{"inicio", "um\r\ndois\r\n"}};
+    vtest::writeAdventure(programDir(), advSpec);
 
     ASSERT_TRUE(vplayer::startPlaying({programDir(), "teste"}));
     created = true;
