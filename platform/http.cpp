@@ -43,13 +43,13 @@ std::string schemeOf(const std::string& url) {
 
 // Bytes an address may not carry as they are (blanks, controls, non-ASCII of
 // the Windows-1252 text) are percent-encoded; the rest is left as written.
-std::string wireUrl(const std::string& url) {
+// Percent-encodes every byte that keep() does not let through as it is.
+template <class Keep>
+std::string percentEncode(const std::string& text, Keep keep) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : url) {
-        bool keep = c > 0x20 && c < 0x7F && c != '"' && c != '<' && c != '>' && c != '\\' && c != '^' &&
-                    c != '`' && c != '{' && c != '|' && c != '}';
-        if (keep) {
+    for (unsigned char c : text) {
+        if (keep(c)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -58,6 +58,13 @@ std::string wireUrl(const std::string& url) {
         }
     }
     return out;
+}
+
+std::string wireUrl(const std::string& url) {
+    return percentEncode(url, [](unsigned char c) {
+        return c > 0x20 && c < 0x7F && c != '"' && c != '<' && c != '>' && c != '\\' && c != '^' && c != '`' &&
+               c != '{' && c != '|' && c != '}';
+    });
 }
 
 // What the callbacks see of one transfer.
@@ -280,20 +287,10 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
 namespace vhttp {
 
 std::string encodeQueryValue(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return percentEncode(value, [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_' || c == '~';
+    });
 }
 
 }  // namespace vhttp
