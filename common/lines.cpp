@@ -1,5 +1,10 @@
 #include "common/lines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -46,21 +51,47 @@ struct FileCloser {
 
 std::string readAll(const std::string& name) {
     std::unique_ptr<FILE, FileCloser> f(std::fopen(vpath::resolve(name).c_str(), "rb"));
-    if (!f) throw EFOpenError(vpath::openErrorText(name));
+    if (!f) throw EFOpenError(vpath::openErrorText(name, errno));
     std::string data;
     char buf[65536];
     size_t got;
     while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) data.append(buf, got);
-    if (std::ferror(f.get())) throw EInOutError("Read error in \"" + name + "\"");
+    if (std::ferror(f.get())) throw EInOutError("Read error in \"" + name + "\". " + vpath::osErrorText(errno));
     return data;
 }
 
 void writeAll(const std::string& name, std::string_view bytes) {
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(vpath::resolve(name).c_str(), "wb"));
-    if (!f) throw EFOpenError("Cannot create file \"" + name + "\"");
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-        throw EInOutError("Write error in \"" + name + "\"");
-    if (std::fclose(f.release()) != 0) throw EInOutError("Write error in \"" + name + "\"");
+    // Written beside the old file and renamed over it only once complete, so
+    // that a failed write (a full disk) never leaves the file cut short.
+    const std::string path = vpath::resolve(name);
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) throw EFOpenError("Cannot create file \"" + name + "\". " + vpath::osErrorText(errno));
+    // The new file keeps the old one's permissions (mkstemp makes it private).
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    auto fail = [&](const std::string& what) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        throw EInOutError(what + " \"" + name + "\". " + vpath::osErrorText(err));
+    };
+    std::unique_ptr<FILE, FileCloser> f(::fdopen(fd, "wb"));
+    if (!f) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw EFOpenError("Cannot create file \"" + name + "\". " + vpath::osErrorText(err));
+    }
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) fail("Write error in");
+    if (std::fflush(f.get()) != 0) fail("Write error in");
+    if (std::fclose(f.release()) != 0) fail("Write error in");
+    if (::rename(tmp.c_str(), path.c_str()) != 0) fail("Cannot create file");
 }
 
 Lines load(const std::string& name) { return split(readAll(name)); }

@@ -1,6 +1,7 @@
 #include "common/paths.h"
 
 #include <QString>
+#include <cstring>
 #include <filesystem>
 
 #include "common/errors.h"
@@ -84,8 +85,11 @@ bool isInside(const std::string& folder, const std::string& name) {
     return true;
 }
 
-std::string openErrorText(const std::string& name) {
-    return "Cannot open file \"" + name + "\". No such file or directory";
+// The system's text is in the locale's encoding (UTF-8 here).
+std::string osErrorText(int err) { return vtext::fromUtf8(std::strerror(err)); }
+
+std::string openErrorText(const std::string& name, int err) {
+    return "Cannot open file \"" + name + "\". " + osErrorText(err);
 }
 
 std::string inside(const std::string& folder, const std::string& name) {

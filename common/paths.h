@@ -20,8 +20,11 @@ bool isInside(const std::string& folder, const std::string& name);
 // with the file-open message for that name.
 std::string inside(const std::string& folder, const std::string& name);
 
-// The file-open error's message for a name, as the user sees it.
-std::string openErrorText(const std::string& name);
+// The file-open error's message for a name, as the user sees it, naming the
+// system's cause (errno; a name refused as outside its folder reads as missing).
+std::string openErrorText(const std::string& name, int err = 2 /* ENOENT */);
+// The system's text for an errno value.
+std::string osErrorText(int err);
 
 // The program folder's separator.
 inline constexpr char kSep = '/';

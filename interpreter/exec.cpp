@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/strutil.h"
 #include "interpreter/words.h"
+#include "platform/app.h"
 #include "player/form1.h"
 
 namespace {
@@ -84,6 +85,11 @@ int TForm3::Exec() {
             flow = DispatchWord();
         }
         if (flow != Flow::NextLine) return 0;
+        // A chain of jumps stays inside this call: the exit button and the
+        // program's end must still be able to stop it.
+        if (vapp::keepResponsive() && (vapp::terminated() || Form1->ScriptLine < 0 ||
+                                       Form1->ScriptLine >= static_cast<int>(Form1->ScriptLines.size())))
+            return 0;
     }
 }
 

@@ -10,7 +10,8 @@ TForm3* Form3 = nullptr;
 
 TForm3::TForm3() : Form("Form3") {
     Form3 = this;
-    FormCreate();
+    // A failing create step is reported; the window stays and start-up goes on.
+    vapp::guarded([this] { FormCreate(); });
 }
 
 TForm3::~TForm3() {

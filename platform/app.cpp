@@ -18,7 +18,34 @@ namespace {
 ErrorSink g_sink;
 bool g_terminated = false;
 int g_activeOverride = -1;
+
+// The time events were last processed.
+QElapsedTimer& eventClock() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+void markEventPass() {
+    eventClock().restart();
+    detail::g_linesSinceCheck = 0;
+}
+constexpr int kResponsiveMs = 100;
 }  // namespace
+
+namespace detail {
+unsigned g_linesSinceCheck = 0;
+bool checkResponsive() {
+    g_linesSinceCheck = 0;
+    if (eventClock().elapsed() < kResponsiveMs) return false;
+    processMessages();
+    return true;
+}
+}  // namespace detail
+
+long long msSinceEventPass() { return eventClock().elapsed(); }
 
 void reportError(const std::string& message) {
     if (g_sink) {
@@ -46,6 +73,7 @@ void guarded(const std::function<void()>& f) {
 }
 
 void processMessages() {
+    markEventPass();
     if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -56,6 +84,7 @@ void waitEvents(int ms) {
     }
     // Qt ignores WaitForMoreEvents when a time-out is given, so a single-shot
     // timer wakes the blocking pass up: no core spins while nothing happens.
+    markEventPass();
     QTimer wake;
     wake.setSingleShot(true);
     wake.start(std::max(0, ms));

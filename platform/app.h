@@ -22,6 +22,12 @@ void processMessages();
 void waitEvents(int ms);
 // Sleeps about ms while keeping the windows responsive; returns early at program end.
 void sleepResponsive(int ms);
+// Called between script lines: when about 100 ms have passed since events were
+// last processed, processes them, so that a loop that never waits can still be
+// stopped. Cheap enough for every line. True when events were processed.
+inline bool keepResponsive();
+// Milliseconds of a monotonic clock since events were last processed.
+long long msSinceEventPass();
 
 // The program was told to end: waits and loops stop.
 bool terminated();
@@ -32,6 +38,16 @@ void resetTerminated();  // for tests creating the windows again
 bool isActive();
 // Tests force the answer; -1 returns to asking the window system.
 void setActiveOverride(int active);
+
+namespace detail {
+extern unsigned g_linesSinceCheck;
+bool checkResponsive();
+}  // namespace detail
+
+inline bool keepResponsive() {
+    // The clock is read only every few hundred lines.
+    return ++detail::g_linesSinceCheck >= 512 && detail::checkResponsive();
+}
 
 }  // namespace vapp
 

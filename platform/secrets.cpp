@@ -16,6 +16,7 @@ constexpr int kJobTimeoutMs = 30000;
 
 bool g_decided = false;
 bool g_session = false;
+bool g_accepting = false;  // tests: memory standing in for the desktop's store
 std::map<std::string, std::string> g_memory;
 
 bool desktopStore() {
@@ -74,7 +75,7 @@ void fallBack(const Outcome& o, bool deleting = false) {
 }  // namespace
 
 std::string read(const std::string& key) {
-    if (desktopStore()) {
+    if (desktopStore() && !g_accepting) {
         auto* job = new QKeychain::ReadPasswordJob(kService);
         job->setKey(QString::fromStdString(key));
         const Outcome o = run(job);
@@ -86,7 +87,14 @@ std::string read(const std::string& key) {
     return it == g_memory.end() ? std::string() : it->second;
 }
 
-void store(const std::string& key, const std::string& value) {
+bool store(const std::string& key, const std::string& value) {
+    if (g_accepting) {
+        if (value.empty())
+            g_memory.erase(key);
+        else
+            g_memory[key] = value;
+        return true;
+    }
     if (desktopStore()) {
         Outcome o;
         if (value.empty()) {
@@ -101,12 +109,13 @@ void store(const std::string& key, const std::string& value) {
             o = run(job);
             fallBack(o);
         }
-        if (!g_session) return;
+        if (!g_session) return true;
     }
     if (value.empty())
         g_memory.erase(key);
     else
         g_memory[key] = value;
+    return false;
 }
 
 bool persistent() { return desktopStore(); }
@@ -114,6 +123,14 @@ bool persistent() { return desktopStore(); }
 void useSessionStore() {
     g_decided = true;
     g_session = true;
+    g_accepting = false;
+    g_memory.clear();
+}
+
+void useAcceptingStoreForTests() {
+    g_decided = true;
+    g_session = false;
+    g_accepting = true;
     g_memory.clear();
 }
 

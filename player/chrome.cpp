@@ -287,7 +287,7 @@ void TForm1::SetButtonFace(Picture* button, bool pressed) {
 void TForm1::FimMouseDown() {
     SetButtonFace(Fim, true);
     // A running script's line loop finds no further line and ends.
-    ScriptLine = static_cast<int>(ScriptLines.size()) + 10000;
+    StopScript();
     vapp::processMessages();
 }
 
@@ -295,7 +295,7 @@ void TForm1::FimMouseUp() {
     SetButtonFace(Fim, false);
     vapp::processMessages();
     vapp::sleepResponsive(200);
-    vapp::terminate();
+    EndProgram();
 }
 
 void TForm1::btBtfMouseDown() {
@@ -365,7 +365,8 @@ void TForm1::btFimMouseUp() {
     PlaySound("clk0b.wav");
     vapp::processMessages();
     vapp::sleepResponsive(200);
-    vapp::terminate();
+    // A run that waits or loops ends with the program.
+    EndProgram();
 }
 
 // --- Fixed layout -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "player/form1.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -37,7 +38,8 @@ TForm1::TForm1() : Form("Form1", true) {
     Form1 = this;
     setWindowTitle(QStringLiteral("Varnelo 3"));
     createComponents();
-    FormCreate();
+    // A failing create step is reported; the window stays and start-up goes on.
+    vapp::guarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() {
@@ -157,10 +159,13 @@ void TForm1::FormCreate() {
     Abok0->move(240, 70);
     Abok0->hide();
 
-    // A missing or short settings file is padded so that every reader finds its line.
+    // A missing or short settings file is padded so that every reader finds its
+    // line; one that cannot be read is reported and start-up goes on without it.
     Settings.clear();
     const std::string ini = ExeDir + "varnelo3.ini";
-    if (vpath::fileExists(ini)) Settings = vlines::load(ini);
+    vapp::guarded([&] {
+        if (vpath::fileExists(ini)) Settings = vlines::load(ini);
+    });
     if (Settings.size() < SL::Count) Settings.resize(SL::Count);
 
     AdvName.clear();
@@ -186,6 +191,13 @@ void TForm1::FormCreate() {
         Splash->fitToBitmap();
         Splash->move((screen.width() - Splash->width()) / 2, (screen.height() - Splash->height()) / 2);
     });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closed by the window system: the program ends as through the exit button,
+    // saving what an exit saves. The window stays until the program is gone.
+    event->ignore();
+    V_GUARD(EndProgram());
 }
 
 void TForm1::SplashClick() {

@@ -214,6 +214,14 @@ public:
     // Runs a script's lines without reset, trace, saving or presenting.
     void ExecScriptQuiet(const std::string& name);
     void RunTimerTimer();
+    // Ends the running or waiting run: the line loop finds no further line and
+    // a pending pause is dropped.
+    void StopScript();
+    // Every way to quit: stops the run and ends the program (the windows'
+    // destroy steps save what an exit saves).
+    void EndProgram();
+    // The script's file name in the form settings line 91 selects.
+    std::string ScriptFileName(const std::string& name) const;
     // Reads AdvDir + name + ".scx" into lines (cleared first).
     void LoadScrambledScript(const std::string& name, Lines& lines);
     // True when the script's file exists in the form settings line 91 selects
@@ -331,6 +339,9 @@ public:
     std::string SuggestCommands();
     void StoreKeyName(int reg);
     bool IsKeyDown(int key) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Routes the command line's keys to the key handlers.

@@ -15,14 +15,19 @@
 #include "tools/form2.h"
 #include "tools/form2z.h"
 
+std::string TForm1::ScriptFileName(const std::string& name) const {
+    return name + (Setting(SL::ScriptForm) == "x" ? ".scx" : ".scp");
+}
+
 bool TForm1::ScriptExists(const std::string& name) const {
-    const bool scrambled = Setting(SL::ScriptForm) == "x";
-    return vpath::fileExists(AdvDir + name + (scrambled ? ".scx" : ".scp"));
+    // A name that leads out of the adventure folder names no script of it.
+    const std::string file = ScriptFileName(name);
+    return vpath::isInside(AdvDir, file) && vpath::fileExists(AdvDir + file);
 }
 
 void TForm1::LoadScrambledScript(const std::string& name, Lines& lines) {
     lines.clear();
-    lines = vscx::decode(vlines::readAll(AdvDir + name + ".scx"), vscx::key());
+    lines = vscx::decode(vlines::readAll(vpath::inside(AdvDir, name + ".scx")), vscx::key());
 }
 
 bool TForm1::LoadScript(const std::string& name, Lines& lines) {
@@ -30,8 +35,18 @@ bool TForm1::LoadScript(const std::string& name, Lines& lines) {
     if (Setting(SL::ScriptForm) == "x")
         LoadScrambledScript(name, lines);
     else
-        lines = vlines::load(AdvDir + name + ".scp");
+        lines = vlines::load(vpath::inside(AdvDir, name + ".scp"));
     return true;
+}
+
+void TForm1::StopScript() {
+    ScriptLine = static_cast<int>(ScriptLines.size()) + 10000;
+    PauseTicks = 0;
+}
+
+void TForm1::EndProgram() {
+    StopScript();
+    vapp::terminate();
 }
 
 void TForm1::RunScript(std::string name, int startLine) {
@@ -65,7 +80,7 @@ void TForm1::RunScript(std::string name, int startLine) {
             fx.pixelFormat = PixelFormat::pf24bit;
         }
 
-        while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size())) {
+        while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size()) && !vapp::terminated()) {
             if (Form2z) {
                 Form2z->lbLinha->setText(QString::number(ScriptLine));
                 Form2z->lbLinha->repaint();
@@ -74,6 +89,8 @@ void TForm1::RunScript(std::string name, int startLine) {
             Form3->Exec();
             Form3->TraceOut(Form3->TraceLine);
             ++ScriptLine;
+            // A loop that never waits can still be stopped by the exit and end buttons.
+            vapp::keepResponsive();
         }
 
         FinishRun();
@@ -284,32 +301,35 @@ void TForm1::FinishRun() {
 }
 
 void TForm1::ExecScriptQuiet(const std::string& name) {
-    if (name.empty() || !vpath::fileExists(AdvDir + name + ".scp")) return;
-    const bool scrambled = Setting(SL::ScriptForm) == "x";
-    if (scrambled && !vpath::fileExists(AdvDir + name + ".scx")) return;
-    if (scrambled)
-        LoadScrambledScript(name, ScriptLines);
-    else
-        ScriptLines = vlines::load(AdvDir + name + ".scp");
+    if (name.empty() || !LoadScript(name, ScriptLines)) return;
     ScriptLine = 0;
-    while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size())) {
+    while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size()) && !vapp::terminated()) {
         Form3->Linha = ScriptLines[static_cast<size_t>(ScriptLine)];
         Form3->Exec();
         ++ScriptLine;
+        vapp::keepResponsive();
     }
 }
 
 void TForm1::RunTimerTimer() {
-    // A tick leaves the running script, its counter and its lines as they were.
-    const std::string keptScript = Script;
-    const int keptLine = ScriptLine;
-    const Lines keptLines = ScriptLines;
-    if (TimerScript.empty() || !vpath::fileExists(AdvDir + TimerScript + ".scp")) return;
+    if (TimerScript.empty() || !ScriptExists(TimerScript)) return;
+    // A tick leaves the running script, its counter and its lines as they
+    // were, whether the timer script ends or fails.
+    struct Kept {
+        TForm1& f;
+        std::string script = f.Script;
+        int line = f.ScriptLine;
+        Lines lines = f.ScriptLines;
+        ~Kept() {
+            f.Script = std::move(script);
+            f.ScriptLine = line;
+            f.ScriptLines = std::move(lines);
+        }
+    } kept{*this};
+    Lines lines;
+    if (!LoadScript(TimerScript, lines)) return;
     Script = TimerScript;
     ScriptLine = 0;
-    ScriptLines = vlines::load(AdvDir + TimerScript + ".scp");
+    ScriptLines = std::move(lines);
     RunScript(TimerScript, 0);
-    Script = keptScript;
-    ScriptLine = keptLine;
-    ScriptLines = keptLines;
 }

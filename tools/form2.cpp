@@ -57,7 +57,8 @@ TForm2::TForm2() : Form("Form2") {
     resize(kClientWidth, kClientHeight);
     setWidgetColor(this, kToolGrey);
     createComponents();
-    FormCreate();
+    // A failing create step is reported; the window stays and start-up goes on.
+    vapp::guarded([this] { FormCreate(); });
 }
 
 TForm2::~TForm2() {

@@ -6,6 +6,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "player/form1.h"
+#include "tools/form2.h"
 #include "tools/menu2.h"
 #include "tools/template.h"
 
@@ -47,6 +48,14 @@ void TMenu2::btNewClick() {
 
     CreateAdventureFiles();
     RefreshGames();
+    // The tools window follows the new adventure, so that saving the editor
+    // never writes the previous adventure's script into the new folder.
+    if (Form2) {
+        Form2->lbNoAdv->setText(vtext::toQ(Form1->AdvName));
+        Form2->lbNoAdv->adjustSize();
+        Form2->Rb1Click();
+        Form2->LoadScriptIntoEditor("start.scp");
+    }
     NwStt->setText(QStringLiteral("Ok, aventura criada!"));
 }
 

@@ -181,7 +181,9 @@ void TMenu2::FormCreate() {
     Volume = 500;
     Abook->setActivePage("Inicio");
 
-    loadStateList();
+    // A state file that cannot be read or written is reported; both windows
+    // are still shown.
+    vapp::guarded([this] { loadStateList(); });
 
     // Both windows paint before the remaining windows of the start-up are created.
     if (Form1) Form1->show();
@@ -211,12 +213,14 @@ void TMenu2::loadStateList() {
     Email->setText(vtext::toQ(StateList[1]));
 
     // An older file may still hold the upload password (line 8) and index
-    // (line 9) in clear text: they move to the secret store and leave the file.
+    // (line 9) in clear text: they move to the secret store, and leave the file
+    // only once the desktop's store has accepted them (a session-only store
+    // would lose them at exit).
     const std::pair<size_t, const char*> secrets[] = {{8, vsecrets::kUploadPassword}, {9, vsecrets::kUploadIndex}};
     bool moved = false;
     for (const auto& [line, key] : secrets) {
         if (StateList[line].empty()) continue;
-        vsecrets::store(key, StateList[line]);
+        if (!vsecrets::store(key, StateList[line])) continue;
         StateList[line].clear();
         moved = true;
     }

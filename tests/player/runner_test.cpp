@@ -196,7 +196,7 @@ TEST_F(RunnerTest, ScrambledScriptRunsTheSameAsItsPlainTwin) {
     EXPECT_TRUE(traced(W("Não encontrei o script: main.scp")));
 }
 
-TEST_F(RunnerTest, QuietRunnerNeedsThePlainFileEvenForScrambledAdventures) {
+TEST_F(RunnerTest, QuietRunnerRunsWithoutTrace) {
     vtest::AdventureSpec advSpec;
     advSpec.scripts = {{"q", "marcaq\r\n"}};
     open(advSpec);
@@ -205,10 +205,11 @@ TEST_F(RunnerTest, QuietRunnerNeedsThePlainFileEvenForScrambledAdventures) {
     EXPECT_EQ(Form1->ScriptLine, 1);
     EXPECT_TRUE(trace.empty());
 
+    // The scrambled form is loaded whenever the runner would load it.
     vtest::writeFile(adv + "z.scx", scramble("marcaz\r\n"));
     Form1->Settings[91] = "x";
     Form1->ExecScriptQuiet("z");
-    EXPECT_EQ(Form1->ScriptLines, Lines{"marcaq"});
+    EXPECT_EQ(Form1->ScriptLines, Lines{"marcaz "});  // a decoded line ends with a blank
 }
 
 TEST_F(RunnerTest, TimerTickLeavesTheRunningScriptAsItWas) {

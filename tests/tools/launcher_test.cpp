@@ -102,19 +102,27 @@ TEST_F(LauncherTest, EmailTypedIsWrittenAtExit) {
     EXPECT_EQ(vlines::load(stt())[1], "autor@exemplo.br");
 }
 
-TEST_F(LauncherTest, ClearTextPasswordAndIndexMoveToTheSecretStore) {
-    destroyWindows();
-    vtest::writeFile(stt(), vlines::join(stateLines({{0, "1"}, {7, "autor"}, {8, W("s3nhá")}, {9, "42"}})));
-    createWindows();
-    // Gone from the file at once, not only at exit.
-    const Lines onDisk = vlines::load(stt());
-    ASSERT_EQ(onDisk.size(), 15u);
-    EXPECT_EQ(onDisk[7], "autor");
-    EXPECT_EQ(onDisk[8], "");
-    EXPECT_EQ(onDisk[9], "");
-    EXPECT_EQ(vsecrets::read(vsecrets::kUploadPassword), W("s3nhá"));
-    EXPECT_EQ(vsecrets::read(vsecrets::kUploadIndex), "42");
-    for (const std::string& e : errors) EXPECT_EQ(e.find("s3n"), std::string::npos);
+TEST_F(LauncherTest, ClearTextPasswordAndIndexLeaveTheFileOnlyForAStoreThatKeepsThem) {
+    for (const bool desktop : {true, false}) {
+        SCOPED_TRACE(desktop ? "desktop store" : "session store");
+        destroyWindows();
+        if (desktop)
+            vsecrets::useAcceptingStoreForTests();
+        else
+            vsecrets::useSessionStore();
+        vtest::writeFile(stt(), vlines::join(stateLines({{0, "1"}, {7, "autor"}, {8, W("s3nhá")}, {9, "42"}})));
+        createWindows();
+        // With the desktop's store they are gone from the file at once, not only at exit.
+        const Lines onDisk = vlines::load(stt());
+        ASSERT_EQ(onDisk.size(), 15u);
+        EXPECT_EQ(onDisk[7], "autor");
+        EXPECT_EQ(onDisk[8], desktop ? "" : W("s3nhá"));
+        EXPECT_EQ(onDisk[9], desktop ? "" : "42");
+        EXPECT_EQ(vsecrets::read(vsecrets::kUploadPassword), W("s3nhá"));
+        EXPECT_EQ(vsecrets::read(vsecrets::kUploadIndex), "42");
+        for (const std::string& e : errors) EXPECT_EQ(e.find("s3n"), std::string::npos);
+    }
+    vsecrets::useSessionStore();
 }
 
 // --- Window --------------------------------------------------------------------------
@@ -440,6 +448,22 @@ TEST_F(NewAdventure, SavesTheOpenAdventureFirstAndKeepsSettingsLinesAfterTheTemp
     EXPECT_EQ(ini[110], "a");
     EXPECT_EQ(ini[111], "b");
     EXPECT_EQ(Form1->AdvName, "nova");
+}
+
+TEST_F(NewAdventure, TheToolsWindowFollowsTheNewAdventure) {
+    doubleClick("aldeia");
+    auto editor = [] { return vtext::fromQ(Form2->Fonte->toPlainText()); };
+    ASSERT_NE(editor().find("inicio de aldeia"), std::string::npos);
+    showList();
+    create("nova");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(editor(), vtemplate::startScriptLine());
+    EXPECT_EQ(text(Form2->lbNoAdv), "nova");
+    ASSERT_EQ(Form2->NoScps->count(), 3);
+    // Saving the editor writes the new adventure's own script.
+    QTest::mouseClick(Form2->btGrv, Qt::LeftButton);
+    EXPECT_EQ(vlines::load(programDir() + "nova/start.scp"), Lines{vtemplate::startScriptLine()});
+    EXPECT_EQ(vlines::load(programDir() + "aldeia/start.scp"), (Lines{"//inicio de aldeia", "msg ola"}));
 }
 
 TEST_F(NewAdventure, RefusedNamesChangeNothing) {
