@@ -35,12 +35,15 @@ std::string TForm1::programPath() {
 
 TForm1::TForm1() : Form("Form1", true) {
     Form1 = this;
+    // Every window created after this one is owned by it and stays above it.
+    Form::setOwnerWindow(this);
     setWindowTitle(QStringLiteral("Varnelo 3"));
     createComponents();
     FormCreate();
 }
 
 TForm1::~TForm1() {
+    releaseEventFilters();
     vapp::guarded([this] { FormDestroy(); });
     if (Form1 == this) Form1 = nullptr;
 }
