@@ -1,14 +1,15 @@
 // The program entry: creates the seventeen windows in their order, runs the
 // message loop and destroys them in reverse order.
 #include <QApplication>
-#include <cstdlib>
 
 #include "platform/app.h"
+#include "platform/startup_env.h"
 #include "player/program.h"
 
 int main(int argc, char** argv) {
-    // Window placement, stay-on-top and shaped windows need X11 where it exists.
-    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // Before Qt starts: the X11 platform where it exists, the web engine's
+    // sandbox switch when running as root.
+    vstartup::prepareEnvironment();
     // The web engine shares its rendering contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

@@ -1,18 +1,19 @@
 // The player program's entry: plays the adventure of the folder its copy lies
 // in (or of the folder named on the command line) without the tool windows.
 #include <QApplication>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/startup_env.h"
 #include "player/program.h"
 #include "tools/player_program.h"
 
 int main(int argc, char** argv) {
-    // Window placement, stay-on-top and shaped windows need X11 where it exists.
-    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // Before Qt starts: the X11 platform where it exists, the web engine's
+    // sandbox switch when running as root.
+    vstartup::prepareEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnelo 3"));
     QApplication::setApplicationDisplayName(QStringLiteral("Varnelo 3"));

@@ -166,7 +166,10 @@ TForm3::Flow TForm3::DoGosub() {
     Prm1.erase(0, 1);
     TraceLine += Prm1 + W(" <- label em subrotina!");
     TraceOut(TraceLine);
-    TraceLine = kDashes + Prm1;
+    // From here on it is a goto: the label name takes goto's value form.
+    TraceLine = kDashes;
+    Prm1 = RegValueOf(Prm1);
+    TraceLine += Prm1;
     // A missing label leaves the gosub pending.
     return GotoLabel(Prm1);
 }

@@ -6,9 +6,20 @@
 class Form : public QWidget {
 public:
     explicit Form(const char* name, bool borderless = true);
+    ~Form() override;
     int Tag = 0;
     int Left() const { return x(); }
     int Top() const { return y(); }
     void setLeft(int v) { move(v, y()); }
     void setTop(int v) { move(x(), v); }
+
+    // The window that owns every window created after it (the main window).
+    // Owned windows are transient for it, so a window manager keeps them above
+    // it; without one, raiseOwned puts them back on top after it was raised.
+    static void setOwnerWindow(Form* owner);
+    static Form* ownerWindow();
+    // Raises every visible window owned by owner, in creation order.
+    static void raiseOwned(QWidget* owner);
+    // Shows a window and brings it to the front with the keyboard focus.
+    static void bringToFront(QWidget* window);
 };

@@ -1,6 +1,7 @@
 // The main window's own title strip: the title pictures, the six title buttons
 // with their captions, the version label and the fixed layout; the panel's end
 // button; the mouse and keyboard handling of the message areas.
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -82,7 +83,10 @@ QLabel* makeCaption(QWidget* parent, const char* name, const char* text) {
 }
 
 // Keeps the right-anchored parts of the strip at their distance from the right
-// edge, and turns a double click on the version label into the fixed layout.
+// edge, turns a double click on the version label into the fixed layout, hides
+// the splash at a click on the window, and puts the owned windows back over
+// the main window whenever it is raised or shown (without a window manager
+// nothing else would).
 class ChromeEvents : public QObject {
 public:
     explicit ChromeEvents(TForm1* form) : QObject(form), f_(form) {}
@@ -102,11 +106,29 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == f_ && e->type() == QEvent::Resize) place();
+        if (o == f_) {
+            switch (e->type()) {
+            case QEvent::Resize:
+                place();
+                break;
+            case QEvent::ZOrderChange:
+            case QEvent::Show:
+                Form::raiseOwned(f_);
+                break;
+            case QEvent::MouseButtonPress:
+                V_GUARD(f_->SplashClick());
+                break;
+            default:
+                break;
+            }
+            return false;
+        }
         if (o == f_->lbVrs && e->type() == QEvent::MouseButtonDblClick) {
             V_GUARD(f_->lbVrsDblClick());
             return true;
         }
+        if (o == f_->Tela3 && e->type() == QEvent::Resize && f_->Tela3->parentWidget())
+            f_->Tela3->parentWidget()->resize(f_->Tela3->width() + 5, f_->Tela3->height() + 5);
         return false;
     }
 
@@ -197,6 +219,7 @@ void TForm1::createChrome() {
     lbTit->adjustSize();
 
     auto* events = new ChromeEvents(this);
+    chromeEvents_ = events;
     struct ButtonDesign {
         Picture** button;
         const char* name;
@@ -270,11 +293,41 @@ void TForm1::createChrome() {
         l->hide();
     }
     auto* areas = new MessageAreaEvents(this);
+    areaEvents_ = areas;
     for (QObject* o : {static_cast<QObject*>(Legda), static_cast<QObject*>(Sombra), static_cast<QObject*>(Msg),
                        static_cast<QObject*>(MsgMd0), static_cast<QObject*>(MsgMd0->viewport()),
                        static_cast<QObject*>(Abok1), static_cast<QObject*>(Input)})
         o->installEventFilter(areas);
     QObject::connect(MsgMd0, &QPlainTextEdit::textChanged, this, [this] { V_GUARD(MsgMd0Change()); });
+
+    // The page picture of display mode "3" lies 5 pixels in from the page's
+    // corner: it sits on a holder that follows its size.
+    auto* holder = new QWidget();
+    holder->setObjectName("Tela3Holder");
+    Sbox2->takeWidget();
+    Tela3->setParent(holder);
+    Tela3->move(5, 5);
+    Tela3->show();
+    holder->resize(Tela3->width() + 5, Tela3->height() + 5);
+    Sbox2->setWidget(holder);
+    Tela3->installEventFilter(events);
+}
+
+void TForm1::releaseEventFilters() {
+    // The filters read this window's fields: they go before its fields do.
+    if (keyPreview_) qApp->removeEventFilter(keyPreview_);
+    for (QObject** filter : {&keyPreview_, &chromeEvents_, &areaEvents_}) {
+        delete *filter;
+        *filter = nullptr;
+    }
+}
+
+void TForm1::ClearLegends() {
+    // Emptied and put out of sight below the screen.
+    for (QLabel* l : {Legda, Sombra}) {
+        l->clear();
+        l->move(l->x(), 1000);
+    }
 }
 
 void TForm1::SetButtonFace(Picture* button, bool pressed) {
@@ -347,8 +400,9 @@ void TForm1::btPriClick() {
 }
 
 void TForm1::btWebClick() {
+    // The navigator has no content yet; an empty window that nothing closes
+    // would only cover the title buttons, so nothing opens.
     SplashClick();
-    if (Form19) Form19->show();
 }
 
 // --- End button on the panel ----------------------------------------------------

@@ -1,7 +1,9 @@
 // Typed commands: the command line turns a command into a run of the script
 // the adventure's vocabulary gives for it; function keys type preset commands,
 // arrow keys walk through the exits, and the last key is kept for scripts.
+#include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -34,8 +36,52 @@ public:
     }
 };
 
-// The main window previews every key of the command line before the line's
-// own handlers; a release only counts once, not for each auto-repeat.
+// The main window sees every key pressed in it first, whichever of its
+// controls has the focus (the command line, the text box, the screen, the
+// panel or the window itself); keys of the tool windows are theirs. A release
+// only counts once, not for each auto-repeat.
+class MainWindowKeys : public QObject {
+public:
+    explicit MainWindowKeys(TForm1* form) : QObject(form), f_(form), window_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != window_) return false;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        // A key its control ignores travels on to the control's parents and
+        // passes here again: it is the same key.
+        const bool travelling = event == last_ && type == lastType_ && ke->key() == lastKey_ && lastTarget_ &&
+                                w->isAncestorOf(lastTarget_);
+        last_ = event;
+        lastType_ = type;
+        lastKey_ = ke->key();
+        lastTarget_ = w;
+        if (travelling) return false;
+        const int vk = vkeys::fromQt(ke->key(), ke->modifiers());
+        if (type == QEvent::KeyPress) {
+            vkeys::setHeld(vk, true);
+            V_GUARD(f_->FormKeyDown(vk));
+            return false;
+        }
+        if (ke->isAutoRepeat()) return false;
+        vkeys::setHeld(vk, false);
+        V_GUARD(f_->FormKeyUp(vk));
+        return false;
+    }
+
+private:
+    TForm1* f_;
+    QWidget* window_;
+    const QEvent* last_ = nullptr;
+    QEvent::Type lastType_ = QEvent::None;
+    int lastKey_ = 0;
+    QPointer<QWidget> lastTarget_;
+};
+
+// The command line's own key handlers, after the main window's.
 class CommandLineKeys : public QObject {
 public:
     explicit CommandLineKeys(TForm1* form) : QObject(form), f_(form) {}
@@ -47,16 +93,12 @@ protected:
         auto* ke = static_cast<QKeyEvent*>(event);
         const int vk = vkeys::fromQt(ke->key(), ke->modifiers());
         if (type == QEvent::KeyPress) {
-            vkeys::setHeld(vk, true);
             bool swallow = false;
-            V_GUARD(f_->FormKeyDown(vk));
             V_GUARD(f_->InputKeyDown(vk));
             V_GUARD(swallow = f_->InputKeyPress(vk));
             return swallow;
         }
         if (ke->isAutoRepeat()) return false;
-        vkeys::setHeld(vk, false);
-        V_GUARD(f_->FormKeyUp(vk));
         V_GUARD(f_->InputKeyUp(vk));
         return false;
     }
@@ -78,6 +120,8 @@ Lines vocabulary(const TForm1& f) {
 void TForm1::installCommandLine() {
     Input->setValidator(new UpperCaseInput(Input));
     Input->installEventFilter(new CommandLineKeys(this));
+    keyPreview_ = new MainWindowKeys(this);
+    qApp->installEventFilter(keyPreview_);
 }
 
 void TForm1::InputKeyDown(int) { PlaySound("clk3.wav"); }
@@ -147,7 +191,12 @@ void TForm1::InputKeyUp(int key) {
 
 void TForm1::FormKeyDown(int key) {
     LastKey = key;
-    if (key == vkeys::F2 && Form2) Form2->setVisible(!Form2->isVisible());
+    if (key == vkeys::F2 && Form2) {
+        if (Form2->isVisible())
+            Form2->hide();
+        else
+            Form::bringToFront(Form2);
+    }
 }
 
 void TForm1::FormKeyUp(int) { LastKey = 0; }

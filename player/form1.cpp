@@ -36,6 +36,8 @@ std::string TForm1::programPath() {
 
 TForm1::TForm1() : Form("Form1", true) {
     Form1 = this;
+    // Every window created after this one is owned by it and stays above it.
+    Form::setOwnerWindow(this);
     setWindowTitle(QStringLiteral("Varnelo 3"));
     createComponents();
     // A failing create step is reported; the window stays and start-up goes on.
@@ -43,6 +45,7 @@ TForm1::TForm1() : Form("Form1", true) {
 }
 
 TForm1::~TForm1() {
+    releaseEventFilters();
     vapp::guarded([this] { FormDestroy(); });
     if (Form1 == this) Form1 = nullptr;
 }

@@ -261,6 +261,11 @@ public:
     Picture* Fim = nullptr;    // exit
     QLabel* Legda = nullptr;   // legend over the screen of mode "1"
     QLabel* Sombra = nullptr;  // its shadow
+    // Empties the legend and its shadow and moves them out of sight (a fresh run).
+    void ClearLegends();
+    // Draws the Monitor's surface onto the Monitor picture (the last step of a
+    // run in display mode "4"; form10.cpp).
+    void PresentMonitor();
     // The map editor's size kept while the fixed layout is on.
     int FixedMapEditorW = 0, FixedMapEditorH = 0;
 
@@ -360,8 +365,19 @@ private:
     // the number of resets the areas had seen then.
     int pressedRange_ = -1;
     unsigned linkResets_ = 0, linkResetsAtPress_ = 0;
+    // The screen area pressed when the click script's run reset the areas
+    // without drawing it again: the press and its release still act on it.
+    int keptSlot_ = -1;
+    TLink keptArea_;
+    // The area a press acts on in slot: the kept one or the slot's own.
+    const TLink& ActingArea(int slot) const;
 
     void createChrome();
+    // Removes the event filters that read this window, before its fields go.
+    void releaseEventFilters();
+    QObject* keyPreview_ = nullptr;    // application-wide: the main window sees its keys first
+    QObject* chromeEvents_ = nullptr;  // the title strip and the window itself
+    QObject* areaEvents_ = nullptr;    // the message areas
     // Steps of a run: the fresh start's reset and load, the layout of the
     // screen notebook's active page, and what follows the line loop.
     void StartFreshRun(std::string name);

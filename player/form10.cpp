@@ -1,6 +1,7 @@
 #include "player/form10.h"
 
 #include "common/colour.h"
+#include "player/form1.h"
 
 TForm10* Form10 = nullptr;
 
@@ -27,4 +28,16 @@ TForm10::TForm10() : Form("Form10") {
 
 TForm10::~TForm10() {
     if (Form10 == this) Form10 = nullptr;
+}
+
+void TForm1::PresentMonitor() {
+    if (!Form10) return;
+    // The picture holds a bitmap of its own size; the surface is drawn onto it
+    // from the top left corner.
+    Picture* monitor = Form10->Monitor;
+    Bitmap& shown = monitor->bitmap();
+    if (shown.width() != monitor->width() || shown.height() != monitor->height())
+        shown.setSize(monitor->width(), monitor->height());
+    if (!Form10->Surface.empty()) shown.canvas().draw(0, 0, Form10->Surface);
+    monitor->update();
 }

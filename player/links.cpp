@@ -192,7 +192,8 @@ void TForm1::RecordMouseShift(const TShiftState& shift) {
 
 int TForm1::ActingSlot(int rangeFirst) const {
     const int s = HoverLink;
-    if (pressedRange_ != rangeFirst || s < 0 || s >= kLinkCount || !Links[s].Active) return -1;
+    if (pressedRange_ != rangeFirst || s < 0 || s >= kLinkCount) return -1;
+    if (!Links[s].Active && s != keptSlot_) return -1;
     // The screen also carries the viewer's elements.
     const bool onSurface = rangeFirst == kLinksTel.First
                                ? kLinksTel.contains(s) || kLinksVsr.contains(s)
@@ -207,6 +208,11 @@ int TForm1::ActingSlot(int rangeFirst) const {
 void TForm1::BeginPress(int rangeFirst) {
     pressedRange_ = rangeFirst;
     linkResetsAtPress_ = linkResets_;
+    keptSlot_ = -1;
+}
+
+const TLink& TForm1::ActingArea(int slot) const {
+    return slot == keptSlot_ && !Links[slot].Active ? keptArea_ : Links[slot];
 }
 
 // --- Hover -------------------------------------------------------------------
@@ -241,7 +247,7 @@ void TForm1::ImpMouseMove(int x, int y) {
 // --- Press -------------------------------------------------------------------
 
 void TForm1::PressLink(int slot, Picture* surface) {
-    const TLink area = Links[slot];
+    const TLink area = ActingArea(slot);
     if (!area.ClickSound.empty()) PlaySound(area.ClickSound);
     // A picture that fails is reported and the press goes on.
     if (!area.PressedImg.empty()) vapp::guarded([&] { drawAreaPicture(*this, area.PressedImg, area, surface); });
@@ -254,8 +260,18 @@ void TForm1::TelaMouseDown(int button, const TShiftState& shift, int x, int y) {
     MouseButton = button == 1 ? "btrg" : button == 2 ? "btmd" : "btlf";
     ClickX = x;
     ClickY = y;
-    BeginPress(kLinksTel.First);
+    // The click script runs first; the area under the mouse still answers
+    // the press afterwards, even when the script's fresh run reset the areas
+    // and did not draw it again.
+    const int hovered = HoverLink;
+    const bool hoveredActive = hovered >= 0 && hovered < kLinkCount && Links[hovered].Active;
+    const TLink before = hoveredActive ? Links[hovered] : TLink();
     if (!ClickScript.empty()) RunScript(ClickScript, -1);
+    BeginPress(kLinksTel.First);
+    if (hoveredActive && HoverLink == hovered && !Links[hovered].Active) {
+        keptSlot_ = hovered;
+        keptArea_ = before;
+    }
     // The viewer's elements take their presses themselves.
     const int s = ActingSlot(kLinksTel.First);
     if (kLinksTel.contains(s)) PressLink(s, Tela);
@@ -314,7 +330,7 @@ void TForm1::ImpMouseUp(int x, int y) {
 
 void TForm1::ClickLink(int slot, Picture* surface, int x, int y) {
     // A copy: the runs and messages below may rewrite the slot.
-    const TLink area = Links[slot];
+    const TLink area = ActingArea(slot);
     if (!area.PressedImg.empty()) {
         if (!area.Content.empty())
             vapp::guarded([&] { drawAreaPicture(*this, area.Content, area, surface); });

@@ -152,6 +152,7 @@ void TForm1::StartFreshRun(std::string name) {
     FontUnderline = st.underline;
     BgColor = Setting(SL::BgColor);
     TextColor = Setting(SL::TextColor);
+    ClearLegends();
 
     if (Modelo != "4" && LayoutOn) LayoutActivePage();
 
@@ -277,6 +278,7 @@ void TForm1::FinishRun() {
         Tela->bitmap() = *ScreenBmp;
         Tela->update();
     }
+    if (Modelo == "4") PresentMonitor();
     if (Abok2->isVisible() || vsettings::flag(Setting(SL::FuncShown))) {
         TelCmd->bitmap() = *PanelBmp;
         TelCmd->update();

@@ -40,6 +40,12 @@ int virtualKey(const QKeyEvent* e) { return vkeys::fromQt(e->key(), e->modifiers
 
 }  // namespace
 
+int ToolsLeftOnScreen(int left, int width, const QRect& area) {
+    // A window wider than the screen cannot be kept on it; it stays where it is.
+    if (width > area.width() || left + width <= area.right() + 1) return left;
+    return area.right() + 1 - width;
+}
+
 Lines EditorLines(const QPlainTextEdit* editor) { return vlines::split(vtext::fromQ(editor->toPlainText())); }
 
 void SetEditorLines(QPlainTextEdit* editor, const Lines& lines) {
@@ -188,11 +194,24 @@ void TForm2::AmplClick() {
     resize(width() + d, height());
     Abook->resize(Abook->width() + d, Abook->height());
     LstRegs->resize(LstRegs->width() + d, LstRegs->height());
-    Label19->move(Label19->x() + d, Label19->y());
+    // The added width goes to the script list, so that its five columns keep
+    // their names readable; what lies right of the list moves along (the
+    // "Linha:" caption among it).
+    QWidget* page = NoScps->parentWidget();
+    const int listRight = NoScps->geometry().right();
+    for (QObject* o : page->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && w != NoScps && !w->isWindow() && w->x() > listRight) w->move(w->x() + d, w->y());
+    }
+    NoScps->resize(NoScps->width() + d, NoScps->height());
     NoScpsColumns = widen ? 5 : 2;
     LstRegsColumns = widen ? 3 : 2;
     setListColumns(NoScps, NoScpsColumns);
     setListColumns(LstRegs, LstRegsColumns);
+    // The wide window stays on the screen, where its lock and close pictures
+    // can be reached.
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(ToolsLeftOnScreen(x(), width(), s->availableGeometry()), y());
     DockStatusWindow(true);
 }
 

@@ -1,5 +1,6 @@
 // The tools window: script editor, registers, settings pages, objects, characters, media.
 #pragma once
+#include <QRect>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,9 @@ public:
 // Editor text <-> Windows-1252 lines (the only place the editors convert).
 Lines EditorLines(const QPlainTextEdit* editor);
 void SetEditorLines(QPlainTextEdit* editor, const Lines& lines);
+// The left edge that keeps a window of this width inside the screen area when
+// it fits there; a window on the screen, or wider than it, keeps its left.
+int ToolsLeftOnScreen(int left, int width, const QRect& area);
 
 class TForm2 : public Form {
 public:

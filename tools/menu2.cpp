@@ -94,7 +94,8 @@ void TMenu2::createComponents() {
 
 void TMenu2::createPrincipalPage(QWidget* page) {
     Image9 = picture(page, "Image9", 5, 640, 24, 16);
-    Image9->bitmap() = ToolTitleBar::releasedPicture();
+    TitleBar->addPressPicture(Image9, ToolTitleBar::facePicture(ToolTitleBar::Face::Reset, false),
+                              ToolTitleBar::facePicture(ToolTitleBar::Face::Reset, true));
     Image9->setCursor(Qt::PointingHandCursor);
     Image9->onClick = [this] { V_GUARD(Image9Click()); };
     Label123 = label(page, "Label123", W("reset posição das janelas"), pixelFont("Arial", 13), 34, 640);
@@ -109,7 +110,8 @@ void TMenu2::createInicioPage(QWidget* page) {
 
     btCri = picture(page, "btCri", 74, 134, 24, 16);
     btCri->setToolTip(vtext::toQ(W("Acesso aos jogos e parâmetros")));
-    TitleBar->addPressPicture(btCri);
+    TitleBar->addPressPicture(btCri, ToolTitleBar::facePicture(ToolTitleBar::Face::Pencil, false),
+                              ToolTitleBar::facePicture(ToolTitleBar::Face::Pencil, true));
     btCri->onClick = [this] { V_GUARD(btCriClick()); };
     lbCri = label(page, "lbCri", "Criar / editar aventuras", pixelFont("Arial", 13, true), 102, 126);
     lbCri->setWordWrap(true);
@@ -162,7 +164,8 @@ void TMenu2::createJogosPage(QWidget* page) {
     QObject::connect(Edit1, &QLineEdit::returnPressed, Edit1, [this] { V_GUARD(Edit1KeyPress('\r')); });
 
     btNew = picture(panRod, "btNew", 2, 122, 24, 16);
-    TitleBar->addPressPicture(btNew);
+    TitleBar->addPressPicture(btNew, ToolTitleBar::facePicture(ToolTitleBar::Face::Plus, false),
+                              ToolTitleBar::facePicture(ToolTitleBar::Face::Plus, true));
     btNew->onClick = [this] { V_GUARD(btNewClick()); };
     lbNew = label(panRod, "lbNew", "Criar uma aventura", pixelFont("Arial", 13, true), 32, 122);
 
@@ -247,8 +250,9 @@ void TMenu2::Image9Click() {
     panel->show();
     if (Form2) {
         Form2->move(panel->x() + 50, panel->y() + panel->height() + 10);
-        Form2->show();
+        Form::bringToFront(Form2);
     }
+    raise();
 }
 
 void TMenu2::ShowPage(const std::string& page, const std::string& title) {

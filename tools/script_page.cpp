@@ -9,7 +9,6 @@
 #include "platform/app.h"
 #include "player/form1.h"
 #include "tools/form2.h"
-#include "tools/form5.h"
 #include "tools/menu2.h"
 #include "tools/tool_titlebar.h"
 
@@ -94,6 +93,12 @@ void TForm2::createScriptPage(QWidget* page) {
     Rb4 = new QRadioButton(vtext::toQ(W("posições")), page);
     Rb4->setObjectName("Rb4");
     Rb4->setGeometry(100, 330, 105, 20);
+    // Each second button sits clear of its neighbour's caption, whatever the font.
+    for (auto [left, right] : {std::pair{Rb1, Rb2}, std::pair{Rb3, Rb4}}) {
+        left->resize(left->sizeHint().width(), 20);
+        right->move(std::max(100, left->geometry().right() + 6), right->y());
+        right->resize(std::min(right->sizeHint().width(), 205 - right->x()), 20);
+    }
     Rb1->setChecked(true);
     Label20 = label(page, "Label20", "filtro", 5, 357);
     Rb5 = new QLineEdit(page);
@@ -276,6 +281,12 @@ void TForm2::Rb5KeyPress(int key) {
     FillScriptListFromFileList();
     // "todos" shows selected without filling the list again.
     const QSignalBlocker block(Rb1);
+    // Each second button sits clear of its neighbour's caption, whatever the font.
+    for (auto [left, right] : {std::pair{Rb1, Rb2}, std::pair{Rb3, Rb4}}) {
+        left->resize(left->sizeHint().width(), 20);
+        right->move(std::max(100, left->geometry().right() + 6), right->y());
+        right->resize(std::min(right->sizeHint().width(), 205 - right->x()), 20);
+    }
     Rb1->setChecked(true);
 }
 
@@ -415,9 +426,8 @@ void TForm2::lbRtmClick() {
 }
 
 void TForm2::SpeedButton1Click() {
-    if (!Form5) return;
-    Form5->show();
-    Form5->raise();
+    // The instruction reference window has no content yet; an empty window
+    // that cannot be closed would only cover the player, so nothing opens.
 }
 
 // --- Warn option -------------------------------------------------------------------

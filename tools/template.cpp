@@ -73,9 +73,12 @@ bool isValidFolderName(const std::string& name) {
 std::string startScriptLine() { return "//=== Script inicial ========================"; }
 
 const std::vector<std::string>& copiedFiles() {
+    // The template once carried the PNG reader's Windows library ("LPng.dll")
+    // between "clk3.wav" and "resnd.wav". Here the player reads PNG itself and
+    // no such library exists, so it is left out rather than silently missed.
     static const std::vector<std::string> files = {
-        "aber.bmp", "U-bot1.bmp", "D-bot1.bmp", "pan0.bmp",  "clk0a.wav",  "clk0b.wav",  "clk1.wav",
-        "clk2.wav", "clk3.wav",   "LPng.dll",   "resnd.wav", "defobj.gif", "default.gif"};
+        "aber.bmp", "U-bot1.bmp", "D-bot1.bmp", "pan0.bmp",  "clk0a.wav",  "clk0b.wav",
+        "clk1.wav", "clk2.wav",   "clk3.wav",   "resnd.wav", "defobj.gif", "default.gif"};
     return files;
 }
 

@@ -58,6 +58,48 @@ Bitmap buttonPicture(bool pressed) {
     });
 }
 
+// The pencil of "edit", the plus of "create" and the turning arrow of "reset",
+// drawn on the button's raised or sunken square.
+Bitmap facePicture(ToolTitleBar::Face face, bool pressed) {
+    return drawn(kPic, kPic, [face, pressed](QPainter& p) {
+        frame(p, pressed);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(pressed ? 1 : 0, pressed ? 1 : 0);
+        const QColor ink(0, 0, 128);
+        switch (face) {
+        case ToolTitleBar::Face::Pencil: {
+            // A slanted pencil: yellow body, dark tip at the lower left.
+            QPolygonF body;
+            body << QPointF(10.5, 2.5) << QPointF(13.5, 5.5) << QPointF(6, 13) << QPointF(3, 10);
+            p.setPen(QPen(ink, 1));
+            p.setBrush(QColor(240, 200, 40));
+            p.drawPolygon(body);
+            QPolygonF tip;
+            tip << QPointF(3, 10) << QPointF(6, 13) << QPointF(2, 14);
+            p.setBrush(ink);
+            p.drawPolygon(tip);
+            break;
+        }
+        case ToolTitleBar::Face::Plus:
+            p.fillRect(QRectF(7, 3, 2, 10), QColor(0, 110, 0));
+            p.fillRect(QRectF(3, 7, 10, 2), QColor(0, 110, 0));
+            break;
+        case ToolTitleBar::Face::Reset: {
+            // Three quarters of a circle with an arrow head at its open end.
+            p.setPen(QPen(ink, 1.6));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(3.5, 3.5, 9, 9), 90 * 16, 270 * 16);
+            QPolygonF head;
+            head << QPointF(8, 1.5) << QPointF(11.5, 4) << QPointF(8, 6.5);
+            p.setBrush(ink);
+            p.setPen(Qt::NoPen);
+            p.drawPolygon(head);
+            break;
+        }
+        }
+    });
+}
+
 Bitmap barPicture() {
     return drawn(64, ToolTitleBar::kHeight, [](QPainter& p) {
         QLinearGradient g(0, 0, 0, ToolTitleBar::kHeight);
@@ -77,6 +119,8 @@ const Bitmap& ToolTitleBar::lockedPicture() {
     static const Bitmap b = lockPicture(true);
     return b;
 }
+Bitmap ToolTitleBar::facePicture(Face face, bool pressed) { return ::facePicture(face, pressed); }
+
 const Bitmap& ToolTitleBar::releasedPicture() {
     static const Bitmap b = buttonPicture(false);
     return b;
@@ -148,6 +192,19 @@ void ToolTitleBar::addPressPicture(Picture* picture) {
     showPicture(picture, releasedPicture());
 }
 
+void ToolTitleBar::addPressPicture(Picture* picture, const Bitmap& released, const Bitmap& pressed) {
+    ownFaces_.push_back({picture, released, pressed});
+    pressPictures_.push_back(picture);
+    picture->installEventFilter(this);
+    showPicture(picture, released);
+}
+
+const ToolTitleBar::Faces* ToolTitleBar::facesOf(const Picture* picture) const {
+    for (const Faces& f : ownFaces_)
+        if (f.picture == picture) return &f;
+    return nullptr;
+}
+
 void ToolTitleBar::showPicture(Picture* target, const Bitmap& picture) {
     target->bitmap() = picture;
     target->repaint();
@@ -186,9 +243,10 @@ bool ToolTitleBar::eventFilter(QObject* watched, QEvent* event) {
 
     if (std::find(pressPictures_.begin(), pressPictures_.end(), w) != pressPictures_.end()) {
         auto* pic = static_cast<Picture*>(w);
-        if (type == QEvent::MouseButtonPress) showPicture(pic, pressedPicture());
+        const Faces* own = facesOf(pic);
+        if (type == QEvent::MouseButtonPress) showPicture(pic, own ? own->pressed : pressedPicture());
         if (type == QEvent::MouseButtonRelease) {
-            showPicture(pic, releasedPicture());
+            showPicture(pic, own ? own->released : releasedPicture());
             if (pic == BtFch && BtFch->rect().contains(me->position().toPoint())) {
                 window_->hide();
                 if (onClose) onClose();

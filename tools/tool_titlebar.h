@@ -34,6 +34,8 @@ public:
     void addDragHandle(QWidget* handle);
     // A picture that shows the pressed picture while the mouse is down on it.
     void addPressPicture(Picture* picture);
+    // The same with faces of its own (a released and a pressed one).
+    void addPressPicture(Picture* picture, const Bitmap& released, const Bitmap& pressed);
 
     bool VerticalLock() const { return locked_; }
     // On: shows the locked picture and puts the window's top at kLockedTop.
@@ -50,6 +52,11 @@ public:
     static const Bitmap& lockedPicture();
     static const Bitmap& releasedPicture();
     static const Bitmap& pressedPicture();
+
+    // Faces of picture buttons that are not close buttons: a pencil (edit), a
+    // plus (create) and a turning arrow (reset), released or pressed.
+    enum class Face { Pencil, Plus, Reset };
+    static Bitmap facePicture(Face face, bool pressed);
 
     // The lock state of the title bar of a window, false when it has none.
     static bool windowLocked(const QWidget* window);
@@ -68,4 +75,11 @@ private:
     QPoint dragFrom_;
     std::vector<QWidget*> handles_;
     std::vector<Picture*> pressPictures_;
+    // Faces of the press pictures that do not wear the close picture.
+    struct Faces {
+        Picture* picture;
+        Bitmap released, pressed;
+    };
+    std::vector<Faces> ownFaces_;
+    const Faces* facesOf(const Picture* picture) const;
 };

@@ -123,6 +123,20 @@ TEST_F(FlowTest, GosubToALabelReturnsToTheLineAfterIt) {
     EXPECT_EQ(Form1->GosubLine, -1);
 }
 
+TEST_F(FlowTest, GosubToALabelTakesGotosValueFormOfTheName) {
+    Form1->RegisterNames[7] = "alvo";
+    Form1->Registers[7] = "sub";
+    run({"gosub :$alvo", "a1", "fim", ":sub", "s1", "return"});
+    EXPECT_EQ(lineTraces(), (std::vector<std::string>{
+                                W("   0: gosub $alvo <- label em subrotina!"),
+                                "   4: s1 ",
+                                W("   5: return  <- retorno ao script main na linha: 0"),
+                                "   1: a1 ",
+                                W("   2: fim <-Encerrou a execução"),
+                            }));
+    EXPECT_EQ(Form1->GosubLine, -1);
+}
+
 TEST_F(FlowTest, GosubToAMissingLabelStaysPending) {
     run({"gosub :nada", "a1"});
     EXPECT_TRUE(traced(std::string(48, '-') + W("nada <--- não existe este label")));

@@ -111,13 +111,13 @@ TEST_F(ChromeTest, FoldLeavesTheStripAndUnfoldShowsTheWindowsThatWereVisible) {
     EXPECT_TRUE(Menu2->isVisible());
 }
 
-TEST_F(ChromeTest, LauncherAndNavigatorButtonsShowTheirWindow) {
+TEST_F(ChromeTest, LauncherButtonsShowTheirWindow) {
     open();
     TForm1& f = *Form1;
     const struct {
         Picture* button;
         Form* window;
-    } cases[] = {{f.btIni, Menu2}, {f.btPri, Menu2}, {f.btWeb, Form19}, {f.btAdv, Menu2}};
+    } cases[] = {{f.btIni, Menu2}, {f.btPri, Menu2}, {f.btAdv, Menu2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         Menu2->hide();

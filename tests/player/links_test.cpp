@@ -279,6 +279,30 @@ TEST_F(LinksTest, ActsOnlyOnAnAreaOfThePressedSurfaceActiveAtRelease) {
     EXPECT_TRUE(sounds.empty());
 }
 
+TEST_F(LinksTest, ClickScriptRunsFirstThenTheHoveredAreaAnswersThePress) {
+    TForm1& f = *Form1;
+    picture("d.bmp", 20, 20, kRed);
+    TLink& a = area(3, 10, 10, 20, 20, "alvo");
+    a.PressedImg = "d.bmp";
+    a.ClickSound = "clique.wav";
+    f.ClickScript = "clique";
+
+    // The click script's fresh run resets the areas and does not draw this one again.
+    press(f.Tela, {12, 12});
+    EXPECT_TRUE(traced("Executando script: clique.scp"));
+    EXPECT_FALSE(f.Links[3].Active);
+    EXPECT_EQ(sounds, std::vector<std::string>{"clique.wav"});
+    EXPECT_EQ(f.Tela->bitmap().canvas().pixel(29, 29), kRed);
+    release(f.Tela, {12, 12});
+    EXPECT_EQ(f.Script, "alvo");
+    EXPECT_TRUE(errors.empty());
+
+    // The next press finds the area gone: it answers one press only.
+    sounds.clear();
+    click(f.Tela, {12, 12});
+    EXPECT_TRUE(sounds.empty());
+}
+
 TEST_F(LinksTest, MissingPicturesAreReportedAndTheRunStillStarts) {
     TForm1& f = *Form1;
     TLink& a = area(8, 0, 0, 50, 50, "alvo");

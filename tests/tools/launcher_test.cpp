@@ -406,13 +406,14 @@ TEST_F(NewAdventure, CreatesTheTemplateFilesListsAndOpensIt) {
     EXPECT_EQ(vtest::readFile(dir + "start.scp"), "//=== Script inicial ========================\r\n");
     EXPECT_EQ(vtest::readFile(dir + "comandos.scp"), "");
     EXPECT_EQ(vtest::readFile(dir + "errocmd.scp"), "");
+    // Every template file ships with the program and is copied; the PNG
+    // reader's Windows library is no template file here.
     for (const std::string& file : vtemplate::copiedFiles()) {
-        if (!fs::exists(programDir() + file)) {
-            EXPECT_FALSE(fs::exists(dir + file)) << file;  // skipped without a message
-            continue;
-        }
+        ASSERT_TRUE(fs::exists(programDir() + file)) << file << " is not shipped";
         EXPECT_EQ(vtest::readFile(dir + file), vtest::readFile(programDir() + file)) << file;
     }
+    EXPECT_EQ(vtemplate::copiedFiles().size(), 12u);
+    EXPECT_FALSE(fs::exists(dir + "LPng.dll"));
     EXPECT_EQ(vtest::readFile(base + ".exe"), "o jogador");
 
     EXPECT_EQ(Form1->AdvName, "minha_aventura");
