@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "common/errors.h"
+#include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text.h"
 
@@ -23,7 +24,7 @@ QImage makeImage(int w, int h) {
 QFont toQFont(const FontSpec& f) {
     QFont q(vtext::toQ(f.Name));
     // Points at 96 dots per inch, as the original screens measured them.
-    q.setPixelSize(std::max(1, (f.Size * 96 + 36) / 72));
+    q.setPixelSize(vnum::fontPixels(f.Size));
     q.setBold(f.Bold);
     q.setItalic(f.Italic);
     q.setUnderline(f.Underline);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "common/numbers.h"
 #include "common/text.h"
 
 namespace {
@@ -103,7 +104,7 @@ void setWidgetColor(QWidget* w, TColor c) {
 
 void setWidgetFont(QWidget* w, const FontSpec& f) {
     QFont q(vtext::toQ(f.Name));
-    q.setPixelSize(std::max(1, (f.Size * 96 + 36) / 72));
+    q.setPixelSize(vnum::fontPixels(f.Size));
     q.setBold(f.Bold);
     q.setItalic(f.Italic);
     q.setUnderline(f.Underline);

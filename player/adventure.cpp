@@ -1,12 +1,14 @@
 // Opening an adventure and the object services built on its data files.
 #include <QScrollBar>
 #include <array>
-#include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "common/errors.h"
+#include "common/numbers.h"
 #include "common/paths.h"
 #include "common/settings_lines.h"
+#include "common/settings_ranges.h"
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
@@ -17,8 +19,8 @@
 namespace {
 
 // Settings lines that opening reads as numbers and as colours. All of them are
-// converted before anything is taken over, so that a bad line leaves the open
-// adventure as it was.
+// converted (numbers also checked against their ranges) before anything is
+// taken over, so that a bad line leaves the open adventure as it was.
 constexpr int kNumberLines[] = {
     SL::PanelLeft,    SL::PanelTop,    SL::ToolsLeft,    SL::ToolsTop,    SL::RegisterCount, SL::PanelWidth,
     SL::PanelHeight,  SL::FontSize,    SL::VisorLeft,    SL::VisorTop,    SL::VisorWidth,    SL::VisorHeight,
@@ -64,9 +66,9 @@ Lines initialRecord(const std::string& advDir, const std::string& id) {
 }  // namespace
 
 void TForm1::LoadAdventure(const std::string& name) {
-    // Every file is read and every number converted before anything changes:
-    // a failed open leaves the open adventure, and what is later saved of it,
-    // as it was.
+    // Every file is read, every number converted and checked and every picture
+    // loaded before anything changes: a failed open leaves the open adventure,
+    // and what is later saved of it, as it was.
     const std::string dir = ExeDir + name + vpath::kSep;
     const std::string base = dir + name;
     OpenSettings s;
@@ -77,13 +79,32 @@ void TForm1::LoadAdventure(const std::string& name) {
     SortedList ids;
     ids.setItems(vlines::load(base + ".obz"));
     Lines objects = vlines::load(base + ".obx");
-    for (int line : kNumberLines) s.num[line] = vstr::toInt(s[line]);
+    // Numbers that size memory or the screen are checked before anything is allocated.
+    for (int line : kNumberLines) s.num[line] = vsettings::toNumber(line, s[line]);
+    vsettings::checkSurfaces(s.lines);
     for (int line : kColourLines) s.colour[line] = vcolour::fromText(s[line]);
 
     // Names of a missing or short ".nrg" give way to empty ones, never to the
     // previous adventure's.
     const long long count = s.num[SL::RegisterCount];
     if (static_cast<long long>(names.size()) < count + 1) names.assign(static_cast<size_t>(count + 1), std::string());
+
+    // Pictures, from the new folder. A JPEG, BMP or GIF that cannot be read
+    // keeps what the picture showed, as loading into the picture itself would.
+    auto loaded = [&](const std::string& file, const Picture* now) {
+        Bitmap b = now->bitmap();
+        if (file.empty())
+            b.clear();
+        else
+            LoadImageFrom(dir, file, b);
+        return b;
+    };
+    std::optional<Bitmap> opening;
+    if (!s[SL::OpeningPicture].empty()) opening = loaded(s[SL::OpeningPicture], TelAber);
+    const std::string& panelName = s[SL::PanelPicture].empty() ? s[SL::OpeningPicture] : s[SL::PanelPicture];
+    Bitmap panelPicture = loaded(panelName, Imp);
+    Bitmap editFace = loaded("U-" + s[SL::EditBtnPicture], btEdic);
+    Bitmap endFace = loaded("U-" + s[SL::EndBtnPicture], btFim);
 
     // Take over.
     AdvName = name;
@@ -123,15 +144,10 @@ void TForm1::LoadAdventure(const std::string& name) {
     btEdicHint = s[SL::EditBtnPicture];
     btFimHint = s[SL::EndBtnPicture];
 
-    // Lay the screen out. A picture that fails to load is reported once the
-    // layout is complete, so the screen never stays half laid out.
-    std::exception_ptr pictureError;
-    auto picture = [&](const std::string& file, Picture* target) {
-        try {
-            LoadImage(file, target);
-        } catch (const VError&) {
-            if (!pictureError) pictureError = std::current_exception();
-        }
+    // Lay the screen out.
+    auto putPicture = [](Picture* target, Bitmap&& picture) {
+        target->bitmap() = std::move(picture);
+        target->update();
     };
     const auto& n = s.num;
     const TColor bg = s.colour[SL::BgColor];
@@ -143,9 +159,9 @@ void TForm1::LoadAdventure(const std::string& name) {
     Abok0->resize(n[SL::PanelWidth], n[SL::PanelHeight]);
     Imp->resize(Abok0->size());
 
-    if (!s[SL::OpeningPicture].empty()) picture(s[SL::OpeningPicture], TelAber);
+    if (opening) putPicture(TelAber, std::move(*opening));
     TelAber->setEnabled(true);
-    picture(s[SL::PanelPicture].empty() ? s[SL::OpeningPicture] : s[SL::PanelPicture], Imp);
+    putPicture(Imp, std::move(panelPicture));
     Imp->bitmap().pixelFormat = PixelFormat::pf24bit;
 
     Abok1->setGeometry(n[SL::VisorLeft], n[SL::VisorTop], n[SL::VisorWidth], n[SL::VisorHeight]);
@@ -154,7 +170,7 @@ void TForm1::LoadAdventure(const std::string& name) {
     // Each page is active while it is laid out, which leaves page "3" active
     // whatever the display mode; the launcher shows page "1" afterwards.
     Abok1->setActivePage("0");
-    MsgMd0->resize(Abok1->width() - 10, Abok1->height() - 10);
+    MsgMd0->resize(vnum::sub(Abok1->width(), 10), vnum::sub(Abok1->height(), 10));
     setWidgetColor(MsgMd0, bg);
     setWidgetFont(MsgMd0, makeFont(s[SL::MsgFontName], n[SL::MsgFontSize], s.colour[SL::MsgTextColor],
                                  vsettings::style(s[SL::MsgStyle])));
@@ -163,7 +179,7 @@ void TForm1::LoadAdventure(const std::string& name) {
     if (vsettings::flag(s[SL::MsgAbsolute]))
         Msg->move(n[SL::MsgLeft], n[SL::MsgTop]);
     else
-        Msg->move(n[SL::MsgLeft] + n[SL::VisorLeft], n[SL::MsgTop] + n[SL::VisorTop]);
+        Msg->move(vnum::add(n[SL::MsgLeft], n[SL::VisorLeft]), vnum::add(n[SL::MsgTop], n[SL::VisorTop]));
     Msg->resize(n[SL::MsgWidth], n[SL::MsgHeight]);
     setWidgetColor(Msg, bg);
     const FontSpec pageFont = makeFont(FontName, FontSize, text, style);
@@ -180,7 +196,7 @@ void TForm1::LoadAdventure(const std::string& name) {
     Abok1->setActivePage("2");
     ShowBlankPage(BgColor);
     if (hasWebB()) {
-        WebB()->resize(n[SL::WebWidth] + 20, n[SL::WebHeight] + 4);
+        WebB()->resize(vnum::add(n[SL::WebWidth], 20), vnum::add(n[SL::WebHeight], 4));
         WebB()->update();
     }
 
@@ -189,7 +205,7 @@ void TForm1::LoadAdventure(const std::string& name) {
     setWidgetColor(Sbox2, bg);
     setWidgetColor(Sbox2->verticalScrollBar(), bg);
     // The page buffer sits at (5, 5) of the scroll box; only its size is kept here.
-    TelMod3.setSize(n[SL::Mode3Width] - 21, n[SL::Mode3Height] - 10);
+    TelMod3.setSize(vnum::sub(n[SL::Mode3Width], 21), vnum::sub(n[SL::Mode3Height], 10));
     Msg->hide();
 
     Sbc1->resize(n[SL::MapWidth], n[SL::MapHeight]);
@@ -213,29 +229,27 @@ void TForm1::LoadAdventure(const std::string& name) {
     Abok2->setVisible(vsettings::flag(s[SL::FuncShown]));
 
     // The buttons' captions sit beside them and show exactly when they do.
-    auto button = [&](Picture* btn, QLabel* caption, int left, int top, const std::string& pictureName,
-                      int fontName, int fontSize, int colour, int captionText) {
+    auto button = [&](Picture* btn, QLabel* caption, int left, int top, Bitmap&& face, int fontName, int fontSize,
+                      int colour, int captionText) {
         btn->move(left, top);
-        picture("U-" + pictureName, btn);
+        putPicture(btn, std::move(face));
         // Picture buttons take their picture's size, so the caption sits beside the face.
         if (!btn->bitmap().empty()) btn->fitToBitmap();
-        caption->move(btn->x() + btn->width() + 2, btn->y() + 3);
+        caption->move(vnum::add(vnum::add(btn->x(), btn->width()), 2), vnum::add(btn->y(), 3));
         setWidgetFont(caption, makeFont(s[fontName], n[fontSize], s.colour[colour]));
         caption->setText(vtext::toQ(s[captionText]));
         caption->adjustSize();
         caption->setVisible(!btn->isHidden());
     };
-    button(btEdic, lbEdic, n[SL::EditBtnLeft], n[SL::EditBtnTop], btEdicHint, SL::EditFontName, SL::EditFontSize,
-           SL::EditTextColor, SL::EditCaption);
-    button(btFim, lbFim, n[SL::EndBtnLeft], n[SL::EndBtnTop], btFimHint, SL::EndFontName, SL::EndFontSize,
+    button(btEdic, lbEdic, n[SL::EditBtnLeft], n[SL::EditBtnTop], std::move(editFace), SL::EditFontName,
+           SL::EditFontSize, SL::EditTextColor, SL::EditCaption);
+    button(btFim, lbFim, n[SL::EndBtnLeft], n[SL::EndBtnTop], std::move(endFace), SL::EndFontName, SL::EndFontSize,
            SL::EndTextColor, SL::EndCaption);
 
     ResetLinks();
     LinkOffsetX = 0;
     LinkOffsetY = 0;
     if (isVisible()) activateWindow();
-
-    if (pictureError) std::rethrow_exception(pictureError);
 }
 
 void TForm1::ReloadObjects(const std::string& id) {

@@ -155,6 +155,8 @@ public:
     // Pictures by file extension.
     void LoadImage(const std::string& file, Picture* picture);
     void LoadImageToBitmap(const std::string& file, Bitmap& bitmap);
+    // Loads folder + file into bitmap as LoadImage loads a picture's bitmap.
+    static void LoadImageFrom(const std::string& folder, const std::string& file, Bitmap& bitmap);
 
     // Text writers (text_writers.cpp).
     // Milliseconds between characters (typewriter) or lines (scrolling up).

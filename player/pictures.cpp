@@ -78,3 +78,7 @@ void TForm1::LoadImage(const std::string& file, Picture* picture) {
 void TForm1::LoadImageToBitmap(const std::string& file, Bitmap& bitmap) {
     if (!file.empty()) loadByExtension(ImageDir, file, bitmap, false);
 }
+
+void TForm1::LoadImageFrom(const std::string& folder, const std::string& file, Bitmap& bitmap) {
+    if (!file.empty()) loadByExtension(folder, file, bitmap, true);
+}

@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "common/errors.h"
+#include "common/numbers.h"
 #include "common/paths.h"
 #include "common/scx.h"
 #include "common/settings_lines.h"
+#include "common/settings_ranges.h"
 #include "common/strutil.h"
 #include "common/text.h"
 #include "interpreter/form3.h"
@@ -188,7 +190,9 @@ void TForm1::StartFreshRun(std::string name) {
 }
 
 void TForm1::LayoutActivePage() {
-    auto num = [this](int line) { return vstr::toInt(Setting(line)); };
+    // A script may have changed a line since the open checked it.
+    auto num = [this](int line) { return vsettings::toNumber(line, Setting(line)); };
+    vsettings::checkSurfaces(Settings);
     auto colour = [this](int line) { return vcolour::fromText(Setting(line)); };
     const TColor bg = vcolour::fromText(BgColor);
     const FontSpec msgFont =
@@ -198,7 +202,7 @@ void TForm1::LayoutActivePage() {
     if (page == "0") {
         Abok1->resize(num(SL::VisorWidth), num(SL::VisorHeight));
         if (ScrollMode != "scrollup") MsgMd0->clear();
-        MsgMd0->setGeometry(0, 0, Abok1->width() - 10, Abok1->height() - 10);
+        MsgMd0->setGeometry(0, 0, vnum::sub(Abok1->width(), 10), vnum::sub(Abok1->height(), 10));
         setWidgetColor(MsgMd0, bg);
         setWidgetFont(MsgMd0, msgFont);
         ScrollMode = Setting(SL::ScrollMode);
@@ -208,7 +212,7 @@ void TForm1::LayoutActivePage() {
         if (vsettings::flag(Setting(SL::MsgAbsolute)))
             Msg->move(num(SL::MsgLeft), num(SL::MsgTop));
         else
-            Msg->move(num(SL::MsgLeft) + num(SL::VisorLeft), num(SL::MsgTop) + num(SL::VisorTop));
+            Msg->move(vnum::add(num(SL::MsgLeft), num(SL::VisorLeft)), vnum::add(num(SL::MsgTop), num(SL::VisorTop)));
         Abok1->resize(num(SL::VisorWidth), num(SL::VisorHeight));
         Msg->resize(num(SL::MsgWidth), num(SL::MsgHeight));
         setWidgetColor(Msg, colour(SL::MsgBgColor));
@@ -230,7 +234,7 @@ void TForm1::LayoutActivePage() {
         Abok1->resize(num(SL::Mode3Width), num(SL::Mode3Height));
         const FontSpec f = makeFont(FontName, FontSize, vcolour::fromText(TextColor),
                                     {FontBold, FontItalic, FontUnderline});
-        prepareSurface(TelMod3, num(SL::Mode3Width) - 21, num(SL::Mode3Height) - 10, bg, f);
+        prepareSurface(TelMod3, vnum::sub(num(SL::Mode3Width), 21), vnum::sub(num(SL::Mode3Height), 10), bg, f);
         PrintX = 0;
         PrintY = 0;
         Memo3.clear();

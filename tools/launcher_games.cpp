@@ -124,7 +124,14 @@ bool TMenu2::OpenAdventure(const std::string& name) {
     Form1->SetSetting(SL::ToolsTop, vstr::intToStr(Form2->y()));
     saveOpenAdventure();
 
-    Form1->LoadAdventure(name);
+    try {
+        Form1->LoadAdventure(name);
+    } catch (...) {
+        // Nothing of the new adventure was taken over: the editor, its file
+        // list and its label go on with the adventure still open.
+        Form2->lbNoAdv->setText(vtext::toQ(Form1->AdvName));
+        throw;
+    }
     panel->move(settingInt(SL::PanelLeft), settingInt(SL::PanelTop));
     Form2->move(settingInt(SL::ToolsLeft), settingInt(SL::ToolsTop));
 

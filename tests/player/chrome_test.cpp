@@ -37,7 +37,6 @@ protected:
     }
     void open() {
         vtest::writeAdventure(programDir(), advSpec);
-        // A face that cannot be read is reported by the opening; the layout is done.
         vapp::guarded([this] { Form1->LoadAdventure(advSpec.name); });
         errors.clear();
         Form1->show();
@@ -162,8 +161,8 @@ TEST_F(ChromeTest, EndButtonShowsItsFacesAndEndsTheProgramOnRelease) {
 }
 
 TEST_F(ChromeTest, EndButtonWithUnreadableFacesStillEndsTheProgram) {
-    advSpec.settings.push_back({SL::EndBtnPicture, "bot1.png"});  // no such PNG faces
     open();
+    Form1->btFimHint = "bot1.png";  // no such PNG faces
     TForm1& f = *Form1;
     QTest::mousePress(f.btFim, Qt::LeftButton, {}, kIn);
     ASSERT_EQ(errors.size(), 1u);
