@@ -167,7 +167,8 @@ TForm3::Flow TForm3::DoObjPut() {
         TraceLine += kMissing;
         return Flow::Done;
     }
-    TraceLine += "," + Prm2;
+    TraceLine += ',';
+    TraceLine += Prm2;
     objectLine(k, kLineLocation) = Prm2;
     return Flow::Done;
 }
@@ -283,7 +284,8 @@ TForm3::Flow TForm3::DoObjList() {
     int r;
     if (!registerIndex(*this, Prm1, r)) return Flow::Done;
     Prm2 = place(RegValueOf(Prm2));
-    TraceLine += "," + Prm2;
+    TraceLine += ',';
+    TraceLine += Prm2;
     const bool links = vstr::contains(Cmd, "lnk") || vstr::contains(Cmd, "link");
     const std::string& mode = Form1->Modelo;
 

@@ -125,7 +125,8 @@ TForm3::Flow TForm3::DoRegAppend() {
     int r;
     if (!registerIndex(*this, Prm1, r)) return Flow::Done;
     Prm2 = convertMarkers(RegValueOf(Prm2), true);
-    TraceLine += "," + Prm2;
+    TraceLine += ',';
+    TraceLine += Prm2;
     reg(r) += Prm2;
     return Flow::Done;
 }
@@ -167,7 +168,8 @@ TForm3::Flow TForm3::DoRegText() {
     text += piece;
     if (!valid) return Flow::Done;
     reg(r) = std::move(text);
-    TraceLine += "," + piece.substr(0, 5) + "...";
+    TraceLine += ',';
+    TraceLine += piece.substr(0, 5) + "...";
     return Flow::Done;
 }
 
@@ -206,7 +208,8 @@ TForm3::Flow TForm3::DoRegDecimal() {
     if (!registerIndex(*this, Prm1, r)) return Flow::Done;
     std::string& text = reg(r);
     const double divisor = vstr::tryToFloat(RegValueOf(Prm2)).value_or(1.0);
-    TraceLine += "," + vstr::floatToStr(divisor);
+    TraceLine += ',';
+    TraceLine += vstr::floatToStr(divisor);
     if (divisor == 0) throw EDivByZero();
     const double quotient = vstr::toIntDef(text, 0) / divisor;
     if (!std::isfinite(quotient)) throw EOverflow();
@@ -220,7 +223,8 @@ TForm3::Flow TForm3::DoRegRandom() {
     if (!registerIndex(*this, Prm1, r)) return Flow::Done;
     std::string& text = reg(r);
     const int operand = vstr::toIntDef(RegValueOf(Prm2), 0);
-    TraceLine += "," + vstr::intToStr(operand);
+    TraceLine += ',';
+    TraceLine += vstr::intToStr(operand);
     // One draw per instruction; a negative operand gives no range and adds 0.
     const std::uint32_t range = operand >= 0 ? static_cast<std::uint32_t>(operand) + 1u : 0u;
     const auto added = static_cast<int>(vrandom::drawUnsigned(range));
