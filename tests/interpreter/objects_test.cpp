@@ -1,5 +1,6 @@
 // Object instructions: fields in and out, take, drop and put, moving
 // everything, place and tag tests, counts and lists by display mode.
+#include "common/errors.h"
 #include "common/text.h"
 #include "tests/interpreter/interp_support.h"
 
@@ -183,6 +184,11 @@ TEST_F(ObjectsTest, TakeDropAndPut) {
     exec("pegobj chave");
     EXPECT_EQ(field(0, 3), "jog");
     EXPECT_EQ(field(1, 3), "cozinha");
+
+    // An object table shorter than its identifiers: the list-index error, never a read past it.
+    Form1->Objects.resize(20);
+    EXPECT_THROW(exec("pegobj mapa"), EListError);
+    EXPECT_THROW(exec("conta loc,5"), EListError);
 }
 
 TEST_F(ObjectsTest, MoveEverythingFromOnePlaceToAnother) {
