@@ -59,9 +59,9 @@ std::optional<int> tryToInt(std::string_view s) {
     }
     if (hex) {
         // Hexadecimal texts cover the whole 32-bit pattern ("$FFFFFFFF" is -1).
+        // Negated as unsigned: "-$80000000" wraps to itself without overflow.
         auto u = static_cast<unsigned int>(v);
-        int r = static_cast<int>(u);
-        return neg ? -r : r;
+        return static_cast<int>(neg ? 0u - u : u);
     }
     if (neg) {
         if (v > 2147483648ULL) return std::nullopt;

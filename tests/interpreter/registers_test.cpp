@@ -54,6 +54,8 @@ TEST_F(RegistersTest, ArithmeticWrapsTruncatesAndTakesDefaults) {
         {"10", "reg+ 4,99999999999", "10", "   0: reg+ 4,0"},
         {"10", "reg+ 4, 3", "13", "   0: reg+ 4,3"},
         {"$10", "reg+ 4,0x10", "32", "   0: reg+ 4,16"},
+        {"1", "reg+ 4,-$80000000", "-2147483647", "   0: reg+ 4,-2147483648"},
+        {"1", "reg+ 4,-$FFFFFFFF", "2", "   0: reg+ 4,1"},
         // A register that is not a whole number counts as 0.
         {"12abc", "inc 4", "1", "   0: inc 4"},
         {"12abc", "reg+ 4,5", "5", "   0: reg+ 4,5"},
