@@ -40,6 +40,12 @@ public:
     EDivByZero() : VError("Division by zero") {}
 };
 
+// A fractional result too large to hold.
+class EOverflow : public VError {
+public:
+    EOverflow() : VError("Floating point overflow") {}
+};
+
 // Checked list access: raises EListError like the original's list classes.
 template <class Vec>
 auto& at(Vec& v, long long i) {

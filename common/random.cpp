@@ -6,9 +6,13 @@ std::uint32_t g_seed = 0;
 }
 
 int draw(int m) {
+    const std::uint32_t r = drawUnsigned(m <= 0 ? 0u : static_cast<std::uint32_t>(m));
+    return static_cast<int>(r);
+}
+
+std::uint32_t drawUnsigned(std::uint32_t m) {
     g_seed = g_seed * 134775813u + 1u;
-    if (m <= 0) return 0;
-    return static_cast<int>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(m)) * g_seed) >> 32);
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(m) * g_seed) >> 32);
 }
 
 void setSeed(std::uint32_t s) { g_seed = s; }

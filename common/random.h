@@ -6,6 +6,8 @@
 namespace vrandom {
 // A draw for a range m: 0 .. m-1 (0 when m <= 0).
 int draw(int m);
+// A draw for an unsigned range m: 0 .. m-1 (0 when m is 0).
+std::uint32_t drawUnsigned(std::uint32_t m);
 void setSeed(std::uint32_t seed);
 std::uint32_t seed();
 }  // namespace vrandom

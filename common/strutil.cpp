@@ -1,6 +1,8 @@
 #include "common/strutil.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 
 #include "common/errors.h"
 
@@ -57,9 +59,9 @@ std::optional<int> tryToInt(std::string_view s) {
     }
     if (hex) {
         // Hexadecimal texts cover the whole 32-bit pattern ("$FFFFFFFF" is -1).
+        // Negated as unsigned: "-$80000000" wraps to itself without overflow.
         auto u = static_cast<unsigned int>(v);
-        int r = static_cast<int>(u);
-        return neg ? -r : r;
+        return static_cast<int>(neg ? 0u - u : u);
     }
     if (neg) {
         if (v > 2147483648ULL) return std::nullopt;
@@ -80,6 +82,67 @@ int toIntDef(std::string_view s, int def) {
 }
 
 std::string intToStr(long long v) { return std::to_string(v); }
+
+std::optional<double> tryToFloat(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    // Digits or the decimal point must come first: no "inf", "nan" or second sign.
+    if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return negative ? -v : v;
+}
+
+std::string floatToStr(double v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+    if (v == 0) return "0";
+    // d.dddddddddddddde[+-]x, rounded to 15 significant digits (no locale).
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+    const size_t e = text.find('e');
+    std::string_view mantissa = text.substr(0, e);
+    const int exponent = std::stoi(std::string(text.substr(e + 1)));
+    const bool negative = mantissa.front() == '-';
+    if (negative) mantissa.remove_prefix(1);
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.') digits += c;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= 15 || std::fabs(v) < 0.00001) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += 'E';
+        out += std::to_string(exponent);
+    } else if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-exponent - 1), '0');
+        out += digits;
+    } else {
+        const auto whole = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= whole) {
+            out += digits;
+            out.append(whole - digits.size(), '0');
+        } else {
+            out.append(digits, 0, whole);
+            out += '.';
+            out.append(digits, whole);
+        }
+    }
+    return out;
+}
 
 int pos(std::string_view sub, std::string_view s) {
     if (sub.empty()) return 0;

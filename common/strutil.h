@@ -20,6 +20,15 @@ int toInt(std::string_view s);
 int toIntDef(std::string_view s, int def);
 std::string intToStr(long long v);
 
+// Fractional-number reading with "." as the decimal separator: blanks around it,
+// an optional sign, digits with an optional fraction and exponent. Anything else
+// (empty, "inf", "nan", a second sign, out of range) is not a number.
+std::optional<double> tryToFloat(std::string_view s);
+// The general decimal form with up to 15 significant digits: no trailing zeros,
+// no point for whole values, exponent notation ("1E20", "3.33333333333333E-6")
+// only for more than 15 digits before the point or a magnitude below 0.00001.
+std::string floatToStr(double v);
+
 // 1-based position of sub in s, 0 when absent (as scripts count).
 int pos(std::string_view sub, std::string_view s);
 // 1-based copy of count characters from index; out-of-range parts are clipped.

@@ -41,6 +41,8 @@ const WordTable& wordTable() {
         WordTable t;
         registerFlowWords(t);
         registerConditionalWords(t);
+        registerRegisterWords(t);
+        registerObjectWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -85,6 +85,31 @@ public:
     Flow DoIf();          // "if=", "if#", "if>", "if<"
     Flow DoIfRange();     // "if~"
 
+    // --- Register instructions (registers.cpp) ---------------------------------
+    Flow DoRegSet();      // "reg="
+    Flow DoRegCopy();     // "dup", "copy"
+    Flow DoRegSwap();     // "swap", "trocar"
+    Flow DoRegAppend();   // "reg$", "concat"
+    Flow DoRegTrim();     // "trim"
+    Flow DoRegText();     // "regtxt=", "regtxt+"
+    Flow DoRegArith();    // "reg+", "reg-", "reg*", "reg/", "inc", "dec"
+    Flow DoRegDecimal();  // "reg:"
+    Flow DoRegRandom();   // "reg?"
+
+    // --- Object instructions (objects.cpp) -------------------------------------
+    Flow DoObjGet();      // "getobj=" and the named read forms
+    Flow DoObjSet();      // "setobj=" and the named write forms
+    Flow DoObjTake();     // "pegobj", "pegobj=", "pegaobj=", "pegaobj", "getobj"
+    Flow DoObjDrop();     // "soltaobj=", "soltaobj", "dropobj"
+    Flow DoObjPut();      // "poeobj=", "poeobj", "criaobj"
+    Flow DoObjMoveAll();  // "tiratudo", "poetudo", "putall"
+    Flow DoIfObj();       // "ifobj=", "ifobj#"
+    Flow DoIfTag();       // "iftag1=" .. "iftag3<"
+    Flow DoHave();        // "temos?", "have?"
+    Flow DoObjCount();    // "conta", "count"
+    Flow DoObjList();     // "lstobj=", "lstobjlnk=" and their other spellings
+    Flow DoListObjects(); // "listaobjetos"
+
     // --- Labels, trace and statistics ----------------------------------------
     std::string ListLabels() const;
     std::string LabelReferences(const std::string& label) const;

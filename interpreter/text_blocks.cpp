@@ -31,23 +31,6 @@ std::string registerText(const std::string& n) {
     return regs[static_cast<size_t>(*i)];
 }
 
-// A fractional number with "." as the decimal separator; blanks around it are allowed.
-std::optional<double> readFraction(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    // Digits or the decimal point must come first: no "inf", "nan" or second sign.
-    if (s.empty() || !((s.front() >= '0' && s.front() <= '9') || s.front() == '.')) return std::nullopt;
-    double v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return negative ? -v : v;
-}
-
 // v written with the picture "###.###,##": the integer part without leading
 // zeros, grouped by thousands, then "." and at most five decimals, rounded,
 // without trailing zeros; 0 gives an empty text.
@@ -113,7 +96,7 @@ std::string tagHtml(TForm3& f, const std::string& line) {
     if (word == "reg?") return registerText(f.Prm1);
     if (word == "reg$") {
         if (!vstr::tryToInt(f.Prm1)) return {};
-        const std::optional<double> v = readFraction(registerText(f.Prm1));
+        const std::optional<double> v = vstr::tryToFloat(registerText(f.Prm1));
         return v ? formatGrouped(*v) : std::string();
     }
     if (word == "url" || word == "web") return "<a href= " + f.Prm1 + " target=_blank>" + f.Prm2 + "</a>";

@@ -25,6 +25,8 @@ private:
 // Instruction families.
 void registerFlowWords(WordTable& table);
 void registerConditionalWords(WordTable& table);
+void registerRegisterWords(WordTable& table);
+void registerObjectWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 
