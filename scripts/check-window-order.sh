@@ -57,7 +57,19 @@ windows() {
     done
 }
 main_window() { windows | awk -v w="$SCREEN_W" -v h="$SCREEN_H" '$2 == w && $3 == h && $6 == "Varnelo" { print $1; exit }'; }
-launcher_window() { windows | awk -v w="$SCREEN_W" '$2 != w && $6 == "Varnelo" { print $1; exit }'; }
+launcher_window() { windows | awk -v w="$SCREEN_W" '$2 != w && $3 >= 600 && $6 == "Varnelo" { print $1; exit }'; }
+# A message box of the program (any other window of its own).
+message_window() { windows | awk -v w="$SCREEN_W" '$6 == "Varnelo" && $2 != w && $3 < 600 { print $1; exit }'; }
+# Closes a message box the last key raised, and says so.
+dismiss_message() {
+    local id
+    id=$(message_window)
+    [ -n "$id" ] || return 0
+    echo "  note: a message box appeared ($1); closed with Escape"
+    shot "$WM-message-$1"
+    DISPLAY=$DISPLAY_NUM xdotool key Escape
+    sleep 1
+}
 tools_window() { windows | awk '$6 == "Ferramentas:" { print $1; exit }'; }
 
 # The client windows from the bottom of the stack to its top.
@@ -146,12 +158,17 @@ run_case() {
     above_main "tools window" "$(tools_window)" "after clicks on the main window"
 
     # F2 on the main window hides the tools window and shows it again in front.
+    # The key also reaches the command line, whose F2 command needs an open
+    # adventure: with none, the program reports the missing vocabulary.
     click_at 700 900
     DISPLAY=$DISPLAY_NUM xdotool key F2
     sleep 1
     if [ -z "$(tools_window)" ]; then pass "F2 hides the tools window"; else fail "F2 did not hide the tools window"; fi
+    dismiss_message "first-F2"
+    click_at 700 900
     DISPLAY=$DISPLAY_NUM xdotool key F2
     sleep 1
+    dismiss_message "second-F2"
     shot "$WM-4-f2"
     above_main "tools window" "$(tools_window)" "after F2"
 

@@ -210,8 +210,13 @@ void TForm2::AmplClick() {
     setListColumns(LstRegs, LstRegsColumns);
     // The wide window stays on the screen, where its lock and close pictures
     // can be reached.
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(ToolsLeftOnScreen(x(), width(), s->availableGeometry()), y());
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const int left = ToolsLeftOnScreen(x(), width(), s->availableGeometry());
+        if (left != x()) {
+            move(left, y());
+            raise();  // moved over its neighbours, it stays in sight
+        }
+    }
     DockStatusWindow(true);
 }
 

@@ -248,11 +248,12 @@ void TMenu2::Image9Click() {
     // Shown before the tools window is placed under it: a panel never laid
     // out takes its size when it is first shown.
     panel->show();
+    // The launcher and then the tools window come to the front, over the player.
+    raise();
     if (Form2) {
         Form2->move(panel->x() + 50, panel->y() + panel->height() + 10);
         Form::bringToFront(Form2);
     }
-    raise();
 }
 
 void TMenu2::ShowPage(const std::string& page, const std::string& title) {
