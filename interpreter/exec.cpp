@@ -40,6 +40,10 @@ const WordTable& wordTable() {
         WordTable t;
         registerFlowWords(t);
         registerConditionalWords(t);
+        registerSettingsWords(t);
+        registerStateWords(t);
+        registerPanelWords(t);
+        registerLanguageWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -25,6 +25,10 @@ private:
 // Instruction families.
 void registerFlowWords(WordTable& table);
 void registerConditionalWords(WordTable& table);
+void registerSettingsWords(WordTable& table);
+void registerStateWords(WordTable& table);
+void registerPanelWords(WordTable& table);
+void registerLanguageWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 
