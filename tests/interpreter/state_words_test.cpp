@@ -140,6 +140,7 @@ TEST_F(StateWordsTest, AScriptSwitchesTheDisplayMode) {
     EXPECT_EQ(f.MonitorHeight, 200);
     runScript("setmode 1\r\n");
     EXPECT_FALSE(Form10->isVisible());
+    EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.Abok1->activePage(), "1");
 }
 
