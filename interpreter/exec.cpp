@@ -43,6 +43,10 @@ const WordTable& wordTable() {
         registerConditionalWords(t);
         registerRegisterWords(t);
         registerObjectWords(t);
+        registerSettingsWords(t);
+        registerStateWords(t);
+        registerPanelWords(t);
+        registerLanguageWords(t);
         registerGotoWord(t);
         return t;
     }();

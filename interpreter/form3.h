@@ -110,6 +110,46 @@ public:
     Flow DoObjList();     // "lstobj=", "lstobjlnk=" and their other spellings
     Flow DoListObjects(); // "listaobjetos"
 
+    // --- Settings, messages and fonts (settings_words.cpp) ------------------------
+    Flow DoDefReg();         // "defreg", "defreg=", "regnome=", "regname=", "regnome", "regname"
+    Flow DoClearRegNames();  // "clearnomeregs"
+    Flow DoMsg();            // "msg+", "msg="
+    Flow DoClearMsg();       // "clearmsg"
+    Flow DoFont();           // "fonte=", "font=", "fonte", "font"
+    Flow DoParam();          // "param="
+    Flow DoRetScp();         // "retscp=", "retscp"
+    Flow DoSetPos();         // "local=", "local", "setpos=", "setloc=", "posic=", "setpos", "setloc", "posic"
+    Flow DoGetVar();         // "getvar=", "getvar"
+    Flow DoBgColor();        // "corfnd="
+    Flow DoFontSize();       // "fntsize="
+    Flow DoFontFace();       // "fntface="
+    Flow DoFontStyle();      // "fntsty="
+    Flow DoLinkColor();      // "corlnk=", "corvzk="
+    Flow DoTextColor();      // "cortxt="
+
+    // --- State and display modes (state_words.cpp) -----------------------------
+    Flow DoSaveRegs();  // "saveregs"
+    Flow DoSaveObjs();  // "saveobjs"
+    Flow DoReset();     // "reset"
+    Flow DoMode();      // "modo=", "setmode=", "setmode", "mode="
+
+    // --- Language (language_words.cpp) ----------------------------------------
+    Flow DoPutLang();  // "putlng"
+    Flow DoGetLang();  // "getlng"
+    Flow DoIfLang();   // "ifbr=" .. "ifes=", "ifbr+" .. "ifes+"
+
+    // --- Panel, focus and settings lines (panel_words.cpp) ----------------------
+    Flow DoScriptCmd();     // "scriptcmd=", "scpcmd="
+    Flow DoDefCom();        // "defcom="
+    Flow DoSetFocus();      // "setfoco="
+    Flow DoLoadPanel();     // "loadpainel", "loadpan", "painel=", "loadpainel=", "loadpan=", "painel"
+    Flow DoBarTop();        // "barratop"
+    Flow DoDefIni();        // "defini="
+    Flow DoScreenCanvas();  // "telacorfnd=", "telacortxt=", "telafntnome=", "telafntalt="
+    Flow DoPageHeight();    // "altura="
+    Flow DoTypeSpeed();     // "veltec="
+    Flow DoClearTotal();    // "cleartotal"
+
     // --- Labels, trace and statistics ----------------------------------------
     std::string ListLabels() const;
     std::string LabelReferences(const std::string& label) const;

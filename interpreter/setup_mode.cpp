@@ -60,7 +60,11 @@ void TForm3::SetupMode(const std::string& Mode) {
     f.Abok2->setVisible(settingFlag(SL::FuncShown));
 
     const bool mainModes = Mode == "0" || Mode == "1" || Mode == "2" || Mode == "3";
-    if (mainModes && Form10 && Form10->isVisible()) Form10->hide();
+    if (mainModes && Form10 && Form10->isVisible()) {
+        Form10->hide();
+        // Mode "4" hid the main window: coming back from it shows the player again.
+        if (!f.isVisible()) f.show();
+    }
 
     if (Mode == "0") {
         f.Abok1->setActivePage("0");

@@ -27,6 +27,10 @@ void registerFlowWords(WordTable& table);
 void registerConditionalWords(WordTable& table);
 void registerRegisterWords(WordTable& table);
 void registerObjectWords(WordTable& table);
+void registerSettingsWords(WordTable& table);
+void registerStateWords(WordTable& table);
+void registerPanelWords(WordTable& table);
+void registerLanguageWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

@@ -76,6 +76,12 @@ void TForm1::createComponents() {
     MsgMd0 = new QPlainTextEdit(pg0);
     MsgMd0->setObjectName("MsgMd0");
     MsgMd0->setReadOnly(true);
+    // Lies under the text box; it shows when a script moves the box down.
+    BarraTop = new QLabel(pg0);
+    BarraTop->setObjectName("BarraTop");
+    BarraTop->setGeometry(0, 0, 0, 20);
+    BarraTop->setAutoFillBackground(true);
+    BarraTop->lower();
     QWidget* pg1 = Abok1->addPage("1");
     PanTel = new QWidget(pg1);
     PanTel->setObjectName("PanTel");

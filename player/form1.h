@@ -82,6 +82,9 @@ public:
     int ClickX = 0, ClickY = 0;
     std::string ExitNorth, ExitSouth, ExitEast, ExitWest, ExitIn, ExitOut, ExitUp, ExitDown;
     std::string Modelo;
+    // Language code of the adventure's texts ("br", "pt", "en", "fr", "es"); set only
+    // by the language instruction, kept until the program ends.
+    std::string Lang;
     std::string ScrollMode;
     std::string VisorLabel;
     int WatchReg0 = 0, WatchReg1 = 1, WatchReg2 = 2, WatchReg3 = 3, WatchReg4 = 4, WatchReg5 = 5;
@@ -122,6 +125,7 @@ public:
     Picture* TelAber = nullptr;  // opening picture
     QLabel* Msg = nullptr;       // message area
     QPlainTextEdit* MsgMd0 = nullptr;  // text box of display mode "0"
+    QLabel* BarraTop = nullptr;        // bar above the text box (shown by moving the box down)
     QLineEdit* Input = nullptr;  // command line
     QLineEdit* InputReg = nullptr;
     QWidget* Abok2 = nullptr;    // functions area

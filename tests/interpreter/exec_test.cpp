@@ -60,7 +60,8 @@ TEST_F(ExecTest, SplitsWordAndParameters) {
         want.resize(9);
         EXPECT_EQ(prms(), want);
         EXPECT_EQ(Form3->Linha, c.rest);
-        EXPECT_EQ(Form3->TraceLine, "   0: " + c.cmd + " ");
+        // The word's own trace text follows ("msg=" and "msg+" add theirs).
+        EXPECT_EQ(Form3->TraceLine.substr(0, 7 + c.cmd.size()), "   0: " + c.cmd + " ");
     }
 }
 

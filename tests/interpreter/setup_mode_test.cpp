@@ -201,10 +201,10 @@ TEST_F(SetupModeTest, MonitorModeFitsTheMonitorToTheMaximisedWindow) {
     EXPECT_EQ(i.MonBoxH, l.BoxH);
     EXPECT_EQ(f.Abok1->activePage(), "1");
 
-    // Back to the graphic screen: the Monitor goes, the main window stays hidden.
+    // Back to the graphic screen: the Monitor goes and the player shows again.
     i.SetupMode("1");
     EXPECT_FALSE(Form10->isVisible());
-    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(f.isVisible());
     EXPECT_DOUBLE_EQ(i.Zoom, 1.0);
 }
 
