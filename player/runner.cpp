@@ -1,6 +1,7 @@
 // The script runner: feeds a script's lines one at a time to the interpreter,
 // resets the screen for a fresh run, saves the state and presents the page.
 #include <QApplication>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/paths.h"
@@ -65,15 +66,20 @@ void TForm1::RunScript(std::string name, int startLine) {
             fx.pixelFormat = PixelFormat::pf24bit;
         }
 
-        while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size())) {
-            if (Form2z) {
-                Form2z->lbLinha->setText(QString::number(ScriptLine));
-                Form2z->lbLinha->repaint();
+        {
+            // The status window shows the last line reached however the loop ends.
+            struct ShowLastLine {
+                ~ShowLastLine() {
+                    if (Form2z) Form2z->ShowNotedLine();
+                }
+            } showLastLine;
+            while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size())) {
+                if (Form2z) Form2z->NoteLine(ScriptLine);
+                Form3->Linha = std::as_const(ScriptLines)[static_cast<size_t>(ScriptLine)];
+                Form3->Exec();
+                Form3->TraceOut(Form3->TraceLine);
+                ++ScriptLine;
             }
-            Form3->Linha = ScriptLines[static_cast<size_t>(ScriptLine)];
-            Form3->Exec();
-            Form3->TraceOut(Form3->TraceLine);
-            ++ScriptLine;
         }
 
         FinishRun();
@@ -148,7 +154,9 @@ void TForm1::StartFreshRun(std::string name) {
     name = ResolveMoveWord(name);
     Script = name;
 
-    if (LoadScript(name, ScriptLines)) {
+    const bool loaded = LoadScript(name, ScriptLines);
+    ScriptLines.touch();
+    if (loaded) {
         Form3->TraceOut("Executando script: " + name + ".scp");
         Form3->TraceOut("Labels neste script...");
         Form3->TraceOut(Form3->ListLabels());
@@ -292,8 +300,9 @@ void TForm1::ExecScriptQuiet(const std::string& name) {
     else
         ScriptLines = vlines::load(AdvDir + name + ".scp");
     ScriptLine = 0;
+    ScriptLines.touch();
     while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size())) {
-        Form3->Linha = ScriptLines[static_cast<size_t>(ScriptLine)];
+        Form3->Linha = std::as_const(ScriptLines)[static_cast<size_t>(ScriptLine)];
         Form3->Exec();
         ++ScriptLine;
     }
