@@ -1,5 +1,6 @@
-// Line execution speed: lines with three parameters, one a register reference,
-// through TForm3::Exec, as the runner feeds them.
+// Script speed through the real runner (TForm1::RunScript) over an opened
+// adventure, each with a check of what the run left. The program folder, the
+// windows and the adventure are set up once, in main.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,31 +8,126 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "interpreter/form3.h"
+#include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"
 #include "player/program.h"
+#include "tools/form2z.h"
 
 namespace {
 
-void runLine(benchmark::State& state, const std::string& line) {
-    int n = 0;
-    for (auto _ : state) {
-        Form1->ScriptLine = n++ & 1023;
-        Form3->Linha = line;
-        Form3->Exec();
-        benchmark::DoNotOptimize(Form3->TraceLine.data());
+// The sum of 1 to N in a loop: register arithmetic, a comment, register tests
+// against values, «#n» and «$name», an inline conditional and a backward jump.
+// Register 5 ("cont") counts the laps, 6 holds the sum, 7 ("flag") is never
+// "sim", 9 holds N. Six lines run per lap.
+const char* kMix =
+    "/ soma de 1 a N\n"
+    ":volta\n"
+    "inc $cont\n"
+    "reg+ 6,#5\n"
+    "/ a bandeira nunca vale sim\n"
+    "ifreg= $flag,sim,nunca\n"
+    "if= 5,#9,goto,fim\n"
+    "goto volta\n"
+    ":nunca\n"
+    ":fim\n";
+constexpr int kMixLaps = 50000;
+constexpr int kMixLinesPerLap = 6;
+
+void BM_ScriptMix(benchmark::State& state) {
+    const WordTable& words = wordTable();
+    if (!words.find("inc") || !words.find("reg+")) {
+        state.SkipWithError("the register arithmetic words (inc, reg+) are not built in");
+        return;
     }
-    state.SetItemsProcessed(state.iterations());
+    TForm1& f = *Form1;
+    const std::string laps = std::to_string(kMixLaps);
+    const std::string sum = std::to_string(static_cast<long long>(kMixLaps) * (kMixLaps + 1) / 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Registers[5] = "0";
+        f.Registers[6] = "0";
+        f.Registers[7] = "nao";
+        f.Registers[9] = laps;
+        state.ResumeTiming();
+        f.RunScript("mix", -1);
+        if (f.Registers[5] != laps || f.Registers[6] != sum) {
+            state.SkipWithError("the loop left the wrong registers");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kMixLaps * kMixLinesPerLap);
+}
+BENCHMARK(BM_ScriptMix)->Unit(benchmark::kMillisecond);
+
+// A long script without jumps: comments and register tests that never jump,
+// with the status window hidden (0) or shown (1).
+constexpr int kStraightBlocks = 25000;
+constexpr int kStraightLinesPerBlock = 4;
+
+std::string straightScript() {
+    std::string s;
+    for (int i = 0; i < kStraightBlocks; ++i) {
+        s += "/ bloco " + std::to_string(i) + "\n";
+        s += "ifreg= $flag,sim,nunca\n";
+        s += "if= 7,sim,goto,nunca\n";
+        s += "ifreg> 5,#9,nunca\n";
+    }
+    s += ":nunca\n";
+    return s;
 }
 
-// A word that matches no instruction: trimming, trace, split and lookup.
-void BM_ExecUnknownWord(benchmark::State& state) { runLine(state, "  mostra texto,#5,outro  "); }
-BENCHMARK(BM_ExecUnknownWord);
+void BM_StraightScript(benchmark::State& state) {
+    TForm1& f = *Form1;
+    const bool shown = state.range(0) != 0;
+    Form2z->setVisible(shown);
+    vapp::processMessages();
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Registers[5] = "0";
+        f.Registers[7] = "nao";
+        f.Registers[9] = "1";
+        state.ResumeTiming();
+        f.RunScript("reta", -1);
+        // The loop ran to the end: nothing jumped to ":nunca" early.
+        if (f.ScriptLine != kStraightBlocks * kStraightLinesPerBlock + 1 ||
+            Form2z->lbLinha->text() != QString::number(f.ScriptLine)) {
+            state.SkipWithError("the run did not end where expected");
+            break;
+        }
+    }
+    Form2z->hide();
+    state.SetItemsProcessed(state.iterations() * kStraightBlocks * kStraightLinesPerBlock);
+}
+BENCHMARK(BM_StraightScript)->ArgName("status")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A flow word that acts and does nothing more ("pausa" with no steps).
-void BM_ExecWaitNoSteps(benchmark::State& state) { runLine(state, "pausa 0,#5,off"); }
-BENCHMARK(BM_ExecWaitNoSteps);
+// Labels passed and jumps: each block passes a label line and jumps over a
+// comment to a label further on. The blocks' count is the argument.
+std::string labelScript(int blocks) {
+    std::string s;
+    for (int i = 0; i < blocks; ++i) {
+        const std::string n = std::to_string(i);
+        s += ":a" + n + "\ngoto b" + n + "\n/ pulada\n:b" + n + "\n";
+    }
+    return s;
+}
+
+void BM_Labels(benchmark::State& state) {
+    TForm1& f = *Form1;
+    const int blocks = static_cast<int>(state.range(0));
+    const std::string name = "rotulos" + std::to_string(blocks);
+    for (auto _ : state) {
+        f.RunScript(name, -1);
+        if (f.ScriptLine != 4 * blocks + 1) {
+            state.SkipWithError("the run did not end where expected");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * blocks);
+}
+BENCHMARK(BM_Labels)->ArgName("blocks")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -43,14 +139,15 @@ int main(int argc, char** argv) {
 
     char tmpl[] = "/tmp/varnelo-bench-XXXXXX";
     const std::string dir = std::string(mkdtemp(tmpl)) + "/";
+    std::filesystem::copy(VARNELO_DATA_DIR, dir, std::filesystem::copy_options::recursive);
     TForm1::setProgramPath(dir + "varnelo3");
     vapp::setErrorSink([](const std::string&) {});
     vprogram::createWindows();
-
-    Form1->RegisterCount = 250;
-    Form1->Registers.assign(251, "valor");
-    Form1->RegisterNames.assign(251, "");
-    Form1->ScriptLines.assign(1024, "linha");
+    vbench::openAdventure({{"mix", kMix},
+                           {"reta", straightScript()},
+                           {"rotulos1000", labelScript(1000)},
+                           {"rotulos10000", labelScript(10000)}},
+                          {{5, "cont"}, {7, "flag"}});
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -70,7 +70,7 @@ int TForm3::Exec() {
         const char first = Linha[0];
         if (first == ':' || first == '/' || first == ';') {
             TraceLine += Linha;
-            if (first == ':') {
+            if (first == ':' && Tracing()) {
                 TraceLine += " <-";
                 TraceLine += LabelReferences(Linha);
             }

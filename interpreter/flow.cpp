@@ -56,20 +56,16 @@ void registerGotoWord(WordTable& t) { t.add("goto", &TForm3::DoGoto); }
 // --- Mechanisms ----------------------------------------------------------------
 
 TForm3::Flow TForm3::GotoLabel(const std::string& name) {
-    const Lines& lines = Form1->ScriptLines;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        // Compared trimmed, without building the trimmed line.
-        std::string_view l(lines[i]);
-        while (!l.empty() && static_cast<unsigned char>(l.front()) <= ' ') l.remove_prefix(1);
-        while (!l.empty() && static_cast<unsigned char>(l.back()) <= ' ') l.remove_suffix(1);
-        if (l.size() != name.size() + 1 || l[0] != ':' || l.substr(1) != name) continue;
-        Form1->ScriptLine = static_cast<int>(i) + 1;
-        if (i + 1 >= lines.size()) return Flow::Done;  // the label ends the script
-        Linha = lines[i + 1];
-        return Flow::NextLine;
+    const int i = FindLabel(name);
+    if (i < 0) {
+        TraceLine += W(" <--- não existe este label");
+        return Flow::Done;
     }
-    TraceLine += W(" <--- não existe este label");
-    return Flow::Done;
+    const Lines& lines = Form1->ScriptLines;
+    Form1->ScriptLine = i + 1;
+    if (static_cast<size_t>(i) + 1 >= lines.size()) return Flow::Done;  // the label ends the script
+    Linha = lines[static_cast<size_t>(i) + 1];
+    return Flow::NextLine;
 }
 
 TForm3::Flow TForm3::ConditionalJump(bool holds, std::string target, bool allowScript, std::string_view jumpedText,
@@ -182,7 +178,10 @@ TForm3::Flow TForm3::DoReturn() {
     }
     const std::string back = Form1->GosubScript;
     const int line = Form1->GosubLine;
-    if (Form1->Script != back && !loadScript(back, Form1->ScriptLines)) {
+    const bool reload = Form1->Script != back;
+    const bool reloaded = reload && loadScript(back, Form1->ScriptLines);
+    Form1->ScriptLines.touch();
+    if (reload && !reloaded) {
         // The script to return to is gone: the run ends there rather than going
         // on in the subroutine's lines at the caller's line number.
         Form1->ScriptLines.clear();

@@ -153,6 +153,11 @@ public:
     // --- Labels, trace and statistics ----------------------------------------
     std::string ListLabels() const;
     std::string LabelReferences(const std::string& label) const;
+    // Index of the first line of Form1->ScriptLines whose trimmed text is
+    // ":" + name; -1 when there is none.
+    int FindLabel(const std::string& name) const;
+    // Someone takes the trace texts: tracing is on or a trace sink is set.
+    bool Tracing() const;
     void TraceOut(const std::string& text);
     void CountInstruction();
     // Receives every text TraceOut is given, tracing on or off (for tests).

@@ -1,6 +1,12 @@
 // Labels of the running script, the trace output and the usage statistics.
 // Tracing is switched off from start-up: the trace texts are built and handed
-// on, but nothing is shown, counted or written while Form1->TraceOff holds.
+// on, but nothing is shown, counted or written while Form1->TraceOff holds. A
+// label line's list of references costs a pass over the whole script, so it is
+// built only when someone takes the trace.
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "common/text.h"
@@ -8,9 +14,57 @@
 #include "interpreter/form4.h"
 #include "player/form1.h"
 
+namespace {
+
+// Where each label of the running script first occurs, built when a jump finds
+// the lines changed since the last build (a new version, buffer or length).
+struct LabelIndex {
+    bool built = false;
+    uint64_t version = 0;
+    const std::string* data = nullptr;
+    size_t size = 0;
+    std::unordered_map<std::string, int> first;  // name without ":" -> line
+};
+
+std::string_view trimmedView(std::string_view l) {
+    while (!l.empty() && static_cast<unsigned char>(l.front()) <= ' ') l.remove_prefix(1);
+    while (!l.empty() && static_cast<unsigned char>(l.back()) <= ' ') l.remove_suffix(1);
+    return l;
+}
+
+const LabelIndex& labelIndexOf(const ScriptLineList& list) {
+    static LabelIndex index;
+    const Lines& lines = list;
+    if (index.built && index.version == list.version() && index.data == lines.data() && index.size == lines.size())
+        return index;
+    index.first.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view l = trimmedView(lines[i]);
+        if (l.empty() || l[0] != ':') continue;
+        // The first occurrence is the one a jump finds.
+        index.first.emplace(std::string(l.substr(1)), static_cast<int>(i));
+    }
+    index.built = true;
+    index.version = list.version();
+    index.data = lines.data();
+    index.size = lines.size();
+    return index;
+}
+
+}  // namespace
+
+int TForm3::FindLabel(const std::string& name) const {
+    const LabelIndex& index = labelIndexOf(Form1->ScriptLines);
+    const auto it = index.first.find(name);
+    return it == index.first.end() ? -1 : it->second;
+}
+
+bool TForm3::Tracing() const { return TraceSink || (Form1 && !Form1->TraceOff); }
+
 std::string TForm3::ListLabels() const {
     std::string result;
-    for (const std::string& line : Form1->ScriptLines) {
+    const Lines& lines = Form1->ScriptLines;
+    for (const std::string& line : lines) {
         const std::string l = vstr::trim(line);
         // A label holding a blank is a valid target but is not listed.
         if (!l.empty() && l[0] == ':' && l.find(' ') == std::string::npos) {

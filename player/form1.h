@@ -11,6 +11,7 @@
 
 #include "common/lines.h"
 #include "common/link.h"
+#include "common/script_lines.h"
 #include "platform/bitmap.h"
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -56,7 +57,7 @@ public:
     void SetSetting(int line, const std::string& value);
 
     std::string AdvName, AdvDir, ImageDir, AdvURL;
-    Lines ScriptLines;
+    ScriptLineList ScriptLines;
     Lines Objects;
     Lines ObjectsHere;
     Lines HtmlPage;

@@ -1,6 +1,7 @@
 // The script runner: feeds a script's lines one at a time to the interpreter,
 // resets the screen for a fresh run, saves the state and presents the page.
 #include <QApplication>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/numbers.h"
@@ -82,17 +83,22 @@ void TForm1::RunScript(std::string name, int startLine) {
             fx.pixelFormat = PixelFormat::pf24bit;
         }
 
-        while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size()) && !vapp::terminated()) {
-            if (Form2z) {
-                Form2z->lbLinha->setText(QString::number(ScriptLine));
-                Form2z->lbLinha->repaint();
+        {
+            // The status window shows the last line reached however the loop ends.
+            struct ShowLastLine {
+                ~ShowLastLine() {
+                    if (Form2z) Form2z->ShowNotedLine();
+                }
+            } showLastLine;
+            while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size()) && !vapp::terminated()) {
+                if (Form2z) Form2z->NoteLine(ScriptLine);
+                Form3->Linha = std::as_const(ScriptLines)[static_cast<size_t>(ScriptLine)];
+                Form3->Exec();
+                Form3->TraceOut(Form3->TraceLine);
+                ++ScriptLine;
+                // A loop that never waits can still be stopped by the exit and end buttons.
+                vapp::keepResponsive();
             }
-            Form3->Linha = ScriptLines[static_cast<size_t>(ScriptLine)];
-            Form3->Exec();
-            Form3->TraceOut(Form3->TraceLine);
-            ++ScriptLine;
-            // A loop that never waits can still be stopped by the exit and end buttons.
-            vapp::keepResponsive();
         }
 
         FinishRun();
@@ -168,7 +174,9 @@ void TForm1::StartFreshRun(std::string name) {
     name = ResolveMoveWord(name);
     Script = name;
 
-    if (LoadScript(name, ScriptLines)) {
+    const bool loaded = LoadScript(name, ScriptLines);
+    ScriptLines.touch();
+    if (loaded) {
         Form3->TraceOut("Executando script: " + name + ".scp");
         Form3->TraceOut("Labels neste script...");
         Form3->TraceOut(Form3->ListLabels());
@@ -309,8 +317,9 @@ void TForm1::FinishRun() {
 void TForm1::ExecScriptQuiet(const std::string& name) {
     if (name.empty() || !LoadScript(name, ScriptLines)) return;
     ScriptLine = 0;
+    ScriptLines.touch();
     while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size()) && !vapp::terminated()) {
-        Form3->Linha = ScriptLines[static_cast<size_t>(ScriptLine)];
+        Form3->Linha = std::as_const(ScriptLines)[static_cast<size_t>(ScriptLine)];
         Form3->Exec();
         ++ScriptLine;
         vapp::keepResponsive();

@@ -1,6 +1,7 @@
 // The text writers: the text box of display mode "0" with its typing effects,
 // the marker characters of script texts, and word-wrapped text boxes with
 // links drawn into the graphic surfaces.
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -315,10 +316,28 @@ void TForm1::PrintText(const std::string& text) {
 
     if (ScrollMode.empty()) {
         const QString chars = toBoxText(text);
-        for (const QChar ch : chars) {
-            appendToBox(box, QString(ch));
+        if (TypeDelay <= 0) {
+            // Nothing to wait for between the characters: one insert, one paint.
+            appendToBox(box, chars);
             box->repaint();
-            typePause(TypeDelay);
+        } else {
+            // Character k is due k delays after the first. Laying out a long
+            // paragraph can take longer than the delay; a step that falls behind
+            // writes every character due by then, so the typing keeps its pace
+            // whatever the page already holds.
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 delay = TypeDelay;
+            qsizetype written = 0;
+            while (written < chars.size()) {
+                const qint64 due = clock.elapsed() / delay + 1;
+                const qsizetype n = static_cast<qsizetype>(
+                    std::clamp<qint64>(due - written, 1, static_cast<qint64>(chars.size() - written)));
+                appendToBox(box, chars.mid(written, n));
+                written += n;
+                box->repaint();
+                typePause(static_cast<int>(std::max<qint64>(0, written * delay - clock.elapsed())));
+            }
         }
     } else if (ScrollMode == "direto" || ScrollMode == "direct") {
         appendToBox(box, toBoxText(text));

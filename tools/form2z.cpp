@@ -22,10 +22,30 @@ TForm2z::TForm2z() : Form("Form2z") {
     resize(246, 511);
     setWidgetColor(this, kToolGrey);
     createComponents();
+    lineTimer_.setSingleShot(true);
+    QObject::connect(&lineTimer_, &QTimer::timeout, this, [this] { ShowNotedLine(); });
 }
 
 TForm2z::~TForm2z() {
     if (Form2z == this) Form2z = nullptr;
+}
+
+void TForm2z::lineCheck() {
+    linesUntilCheck_ = kLinesPerCheck;
+    if (!lineShown_.isValid() || lineShown_.elapsed() >= kLinePaintMs) {
+        ShowNotedLine();
+        // A busy run processes no events: paint now rather than wait for the loop.
+        if (lbLinha->isVisible()) lbLinha->repaint();
+    } else if (!lineTimer_.isActive()) {
+        lineTimer_.start(static_cast<int>(kLinePaintMs - lineShown_.elapsed()));
+    }
+}
+
+void TForm2z::ShowNotedLine() {
+    lineTimer_.stop();
+    linesUntilCheck_ = kLinesPerCheck;
+    lineShown_.start();
+    lbLinha->setText(QString::number(pendingLine_));
 }
 
 QLabel* TForm2z::regLabel(int slot) const {

@@ -3,8 +3,10 @@
 // The main window fills it through TForm1::RefreshStatusWindow.
 #pragma once
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "platform/controls.h"
 #include "platform/form.h"
@@ -50,8 +52,27 @@ public:
     // lbReg0..lbReg5 by slot.
     QLabel* regLabel(int slot) const;
 
+    // The runner's line for lbLinha. Painting it after every line would cost
+    // more than running the line, so the number is kept and shown at most
+    // about 30 times a second (a timer shows the last one while the run waits).
+    void NoteLine(int line) {
+        pendingLine_ = line;
+        if (--linesUntilCheck_ <= 0) lineCheck();
+    }
+    // Shows the last noted line now and drops any later showing.
+    void ShowNotedLine();
+
 private:
     void createComponents();
+    void lineCheck();
+
+    static constexpr int kLinePaintMs = 33;
+    // Lines between two looks at the clock.
+    static constexpr int kLinesPerCheck = 16;
+    int pendingLine_ = 0;
+    int linesUntilCheck_ = 0;
+    QElapsedTimer lineShown_;
+    QTimer lineTimer_;
 };
 
 extern TForm2z* Form2z;
