@@ -113,17 +113,19 @@ TForm3::Flow TForm3::DispatchWord() {
 
 void TForm3::beginTrace(int line) {
     // The last four characters of the line number right-aligned in five.
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
-    const size_t n = static_cast<size_t>(end - digits);
-    TraceLine.clear();
-    if (n >= 4) {
-        TraceLine.append(end - 4, 4);
-    } else {
-        TraceLine.append(4 - n, ' ');
-        TraceLine.append(digits, n);
-    }
-    TraceLine += ": ";
+    char buf[24];
+    char* const end = buf + 16;
+    char* p = end;
+    unsigned long long v = line < 0 ? 0ull - static_cast<unsigned long long>(line) : static_cast<unsigned long long>(line);
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (line < 0) *--p = '-';
+    while (end - p < 4) *--p = ' ';
+    end[0] = ':';
+    end[1] = ' ';
+    TraceLine.assign(end - 4, 6);
 }
 
 void TForm3::splitLine() {
@@ -162,10 +164,28 @@ void TForm3::takeParam(size_t& pos, std::string& out) {
     resolveRegisterRef(out);
 }
 
+namespace {
+
+// The number rule for a register reference; plain decimal digits, by far the
+// most common form, are read without the general routine.
+int referenceNumber(std::string_view digits) {
+    if (!digits.empty() && digits.size() <= 9) {
+        int n = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') return vstr::toIntDef(digits, 0);
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+    return vstr::toIntDef(digits, 0);
+}
+
+}  // namespace
+
 void TForm3::resolveRegisterRef(std::string& param) const {
     if (param.empty() || param[0] != '#') return;
     // The highest register is out of reach here; a bad number is register 0.
-    const int n = vstr::toIntDef(std::string_view(param).substr(1), 0);
+    const int n = referenceNumber(std::string_view(param).substr(1));
     if (n >= 0 && n < Form1->RegisterCount)
         param = at(Form1->Registers, n);
     else
@@ -180,8 +200,15 @@ std::string TForm3::NextParam() {
     return param;
 }
 
-int TForm3::nameIndex(const std::string& text, std::string& name) const {
-    name = vstr::trim(std::string_view(text).substr(1));
+std::string_view TForm3::referenceName(const std::string& text) {
+    std::string_view name(text);
+    name.remove_prefix(1);
+    while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ') name.remove_prefix(1);
+    while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.remove_suffix(1);
+    return name;
+}
+
+int TForm3::nameIndex(std::string_view name) const {
     const Lines& names = Form1->RegisterNames;
     const long long last = std::min<long long>(Form1->RegisterCount, static_cast<long long>(names.size()) - 1);
     for (long long i = 0; i <= last; ++i)
@@ -191,14 +218,14 @@ int TForm3::nameIndex(const std::string& text, std::string& name) const {
 
 std::string TForm3::RegIndexOf(const std::string& text) const {
     if (text.empty() || text[0] != '$') return text;
-    std::string name;
-    const int i = nameIndex(text, name);
-    return i < 0 ? name : vstr::intToStr(i);
+    const std::string_view name = referenceName(text);
+    const int i = nameIndex(name);
+    return i < 0 ? std::string(name) : vstr::intToStr(i);
 }
 
 std::string TForm3::RegValueOf(const std::string& text) const {
     if (text.empty() || text[0] != '$') return text;
-    std::string name;
-    const int i = nameIndex(text, name);
-    return i < 0 ? name : at(Form1->Registers, i);
+    const std::string_view name = referenceName(text);
+    const int i = nameIndex(name);
+    return i < 0 ? std::string(name) : at(Form1->Registers, i);
 }

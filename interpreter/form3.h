@@ -223,7 +223,9 @@ private:
     void takeParam(size_t& pos, std::string& out);
     void resolveRegisterRef(std::string& param) const;
     Flow runScriptWord(bool nested);
-    int nameIndex(const std::string& text, std::string& name) const;
+    // The name of a "$name" reference, without "$" and the blanks around it.
+    static std::string_view referenceName(const std::string& text);
+    int nameIndex(std::string_view name) const;
 };
 
 extern TForm3* Form3;

@@ -23,6 +23,7 @@ struct LabelIndex {
     uint64_t version = 0;
     const std::string* data = nullptr;
     size_t size = 0;
+    uint64_t builds = 0;  // how many times it was built
     std::unordered_map<std::string, int> first;  // name without ":" -> line
 };
 
@@ -45,6 +46,7 @@ const LabelIndex& labelIndexOf(const ScriptLineList& list) {
         index.first.emplace(std::string(l.substr(1)), static_cast<int>(i));
     }
     index.built = true;
+    ++index.builds;
     index.version = list.version();
     index.data = lines.data();
     index.size = lines.size();
@@ -54,9 +56,17 @@ const LabelIndex& labelIndexOf(const ScriptLineList& list) {
 }  // namespace
 
 int TForm3::FindLabel(const std::string& name) const {
+    // A loop jumps to the same label again and again.
+    static uint64_t lastBuild = 0;
+    static std::string lastName;
+    static int lastLine = -1;
     const LabelIndex& index = labelIndexOf(Form1->ScriptLines);
+    if (lastBuild == index.builds && lastName == name) return lastLine;
     const auto it = index.first.find(name);
-    return it == index.first.end() ? -1 : it->second;
+    lastBuild = index.builds;
+    lastName = name;
+    lastLine = it == index.first.end() ? -1 : it->second;
+    return lastLine;
 }
 
 bool TForm3::Tracing() const { return TraceSink || (Form1 && !Form1->TraceOff); }

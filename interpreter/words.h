@@ -2,7 +2,10 @@
 // instruction families. Each family's file provides a register function that
 // adds its rows; wordTable() calls them once, in one fixed order.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "interpreter/form3.h"
@@ -12,14 +15,23 @@ public:
     // A word listed twice runs its first listing: later rows are ignored.
     void add(const std::string& word, TForm3::WordHandler handler) { map_.emplace(word, handler); }
     // nullptr for a word that matches no instruction.
-    TForm3::WordHandler find(const std::string& word) const {
+    TForm3::WordHandler find(std::string_view word) const {
         auto it = map_.find(word);
         return it == map_.end() ? nullptr : it->second;
     }
     size_t size() const { return map_.size(); }
 
 private:
-    std::unordered_map<std::string, TForm3::WordHandler> map_;
+    // Every line looks its word up: a short hash for short words.
+    struct WordHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept {
+            uint64_t h = 14695981039346656037ull;  // FNV-1a
+            for (const unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+            return static_cast<size_t>(h ^ (h >> 29));
+        }
+    };
+    std::unordered_map<std::string, TForm3::WordHandler, WordHash, std::equal_to<>> map_;
 };
 
 // Instruction families.
