@@ -1,6 +1,10 @@
 // Script lines from the input, run over an open adventure the way the runner
 // feeds them to the interpreter, at most a few thousand lines per input so
 // that a loop ends. Waits end at once: the harness marks the program as ending.
+// A jump runs the line after its label within the same call of the
+// interpreter, which nothing here can bound; so an input where a jump (any
+// "if", "goto" or "gosub") follows a label, which could loop inside one call,
+// is left out.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -69,6 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (static_cast<int>(lines.size()) < kMaxLines && !line.empty()) lines.push_back(line);
+
+    bool label = false;
+    for (const std::string& l : lines) {
+        size_t first = 0;
+        while (first < l.size() && static_cast<unsigned char>(l[first]) <= ' ') ++first;
+        if (first < l.size() && l[first] == ':')
+            label = true;
+        else if (label && (l.find("if") != std::string::npos || l.find("goto") != std::string::npos ||
+                           l.find("gosub") != std::string::npos))
+            return 0;
+    }
 
     Form1->Registers = g_registers;
     Form1->PauseTicks = 0;

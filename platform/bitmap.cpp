@@ -112,7 +112,10 @@ void Bitmap::loadFromFile(const std::string& name) {
     if (size.isValid() && !vpicture::sizeAllowed(size.width(), size.height()))
         throw EFOpenError(vpath::openErrorText(name));
     QImage img;
-    if (!reader.read(&img)) throw EFOpenError(vpath::openErrorText(name));
+    // A format whose header gives no size is checked once read; the reader's
+    // allocation limit has kept its memory in bounds.
+    if (!reader.read(&img) || !vpicture::sizeAllowed(img.width(), img.height()))
+        throw EFOpenError(vpath::openErrorText(name));
     setImage(img);
 }
 

@@ -66,9 +66,11 @@ void readHeader() {
     PngReader.ColorType = colour;
 }
 
-void setTransformations() {
+// The reader's buffers hold the alpha inverted; rows composited as they are
+// read skip that step and invert while compositing.
+void setTransformations(bool invertAlpha) {
     const int depth = PngReader.BitDepth, colour = PngReader.ColorType;
-    png_set_invert_alpha(g_png);
+    if (invertAlpha) png_set_invert_alpha(g_png);
     if (colour == PNG_COLOR_TYPE_PALETTE && depth <= 8) png_set_expand(g_png);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand(g_png);
     if (png_get_valid(g_png, g_info, PNG_INFO_tRNS)) png_set_expand(g_png);
@@ -81,13 +83,15 @@ void setTransformations() {
     png_set_interlace_handling(g_png);
 }
 
-// Composites one decoded row of w pixels onto d, the background being d's pixels.
+// Composites one decoded row of w pixels onto d, the background being d's
+// pixels; the row's alpha is inverted or, with storedAlpha, as the file has it.
+template <bool storedAlpha>
 void compositeRow(QRgb* d, const unsigned char* s, int w, int bpp) {
     if (bpp == 3) {
         for (int x = 0; x < w; ++x, s += 3) d[x] = qRgb(s[0], s[1], s[2]);
     } else if (bpp == 4) {
         for (int x = 0; x < w; ++x, s += 4) {
-            const unsigned a = s[3];  // inverted: 0 opaque, 255 clear
+            const unsigned a = storedAlpha ? 255u - s[3] : s[3];  // inverted: 0 opaque, 255 clear
             if (a == 0) {
                 d[x] = qRgb(s[0], s[1], s[2]);
             } else if (a < 255) {
@@ -101,8 +105,9 @@ void compositeRow(QRgb* d, const unsigned char* s, int w, int bpp) {
 }
 
 // Reads the header, refuses a picture above the limit and sets up the
-// transformations; libpng's error exit on any failure.
-void startReading(FILE* fp) {
+// transformations; libpng's error exit on any failure. True when the picture
+// is to be composited row by row (asked for, and not interlaced).
+bool startReading(FILE* fp, bool rowByRow) {
     png_init_io(g_png, fp);
     png_set_read_status_fn(g_png, nullptr);
     // A tiny file can claim a huge picture or chunk. libpng only warns about
@@ -118,7 +123,8 @@ void startReading(FILE* fp) {
     png_read_info(g_png, g_info);
     readHeader();
     if (!vpicture::sizeAllowed(PngReader.Width, PngReader.Height)) png_error(g_png, "picture too large");
-    setTransformations();
+    rowByRow = rowByRow && png_get_interlace_type(g_png, g_info) == PNG_INTERLACE_NONE;
+    setTransformations(!rowByRow);
     png_read_update_info(g_png, g_info);
     readHeader();
     const png_size_t rowBytes = png_get_rowbytes(g_png, g_info);
@@ -128,6 +134,7 @@ void startReading(FILE* fp) {
     // such a step is refused rather than written past its end.
     if (rowBytes != static_cast<png_size_t>(PngReader.Width) * static_cast<png_size_t>(PngReader.BytesPerPixel))
         png_error(g_png, "unexpected row size");
+    return rowByRow;
 }
 
 // Runs libpng over the open file; false when libpng failed. Without onto, or
@@ -148,8 +155,7 @@ bool decode(FILE* fp, Bitmap* onto, bool* streamed) {
         png_destroy_read_struct(&g_png, &g_info, nullptr);
         return false;
     }
-    startReading(fp);
-    if (onto && png_get_interlace_type(g_png, g_info) == PNG_INTERLACE_NONE) {
+    if (startReading(fp, onto != nullptr)) {
         *streamed = true;
         const int w = PngReader.Width, h = PngReader.Height, bpp = PngReader.BytesPerPixel;
         if (!tryAllocRow()) png_error(g_png, "out of memory");
@@ -159,7 +165,7 @@ bool decode(FILE* fp, Bitmap* onto, bool* streamed) {
             png_error(g_png, "out of memory");
         for (int y = 0; y < h; ++y) {
             png_read_row(g_png, PngReader.Pixels.data(), nullptr);
-            compositeRow(reinterpret_cast<QRgb*>(img.scanLine(y)), PngReader.Pixels.data(), w, bpp);
+            compositeRow<true>(reinterpret_cast<QRgb*>(img.scanLine(y)), PngReader.Pixels.data(), w, bpp);
         }
     } else {
         if (!tryAlloc()) png_error(g_png, "out of memory");
@@ -202,7 +208,7 @@ namespace {
 // pixels there; the caller has checked that the picture lies inside img.
 void composite(QImage& img, int ox, int oy) {
     for (int y = 0; y < PngReader.Height; ++y)
-        compositeRow(reinterpret_cast<QRgb*>(img.scanLine(oy + y)) + ox, PngReader.Rows[static_cast<size_t>(y)],
+        compositeRow<false>(reinterpret_cast<QRgb*>(img.scanLine(oy + y)) + ox, PngReader.Rows[static_cast<size_t>(y)],
                      PngReader.Width, PngReader.BytesPerPixel);
 }
 

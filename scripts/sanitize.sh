@@ -20,7 +20,11 @@ cmake --build build-san
 
 here="$(pwd)"
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy QTWEBENGINE_DISABLE_SANDBOX=1
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0"
+# The web engine's own code (Chromium, in libQt6WebEngineCore) deletes objects
+# through a base of another size on every page load; AddressSanitizer offers no
+# suppression by name for this one report, so it alone is off. Every other
+# check stays on.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:new_delete_type_mismatch=0"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 if command -v llvm-symbolizer >/dev/null 2>&1; then
