@@ -2,7 +2,11 @@
 // and a picture is composited the same in place and through a copy.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QRect>
+#include <string>
+
+#include "tests/support.h"
 
 #include "platform/bitmap.h"
 #include "player/png_reader.h"
@@ -80,4 +84,31 @@ TEST(PngCompositing, InPlaceAndThroughACopyGiveThePlainFormulasPixels) {
         EXPECT_EQ(wrong, 0);
     }
     PngReader = PngReaderState();
+}
+
+TEST(PngCompositing, ALoadedPictureGivesThePlainFormulasPixelsForEveryAlpha) {
+    // Every alpha value across a row, over a background of other colours.
+    vtest::TempDir dir;
+    const int w = 256, h = 48;
+    QImage picture(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) picture.setPixel(x, y, qRgba((y * 5) % 256, 255 - (y * 5) % 256, (x + 3 * y) % 256, x));
+    const std::string file = dir.path() + "alpha.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(file), "PNG"));
+
+    Bitmap target(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) reinterpret_cast<QRgb*>(target.image().scanLine(y))[x] = background(x, y);
+    LoadPng(file, target);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = picture.pixel(x, y), bg = background(x, y);
+            const unsigned a = 255 - static_cast<unsigned>(qAlpha(p));
+            const QRgb want = qRgb(static_cast<int>(plainBlend(qRed(bg), qRed(p), a)),
+                                   static_cast<int>(plainBlend(qGreen(bg), qGreen(p), a)),
+                                   static_cast<int>(plainBlend(qBlue(bg), qBlue(p), a)));
+            if (target.image().pixel(x, y) != want && ++wrong < 5) ADD_FAILURE() << "pixel " << x << ", " << y;
+        }
+    EXPECT_EQ(wrong, 0);
 }
