@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPainter>
 
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "platform/picture_limits.h"
 
 namespace {
 constexpr int kDotsPerMeter = 3780;  // 96 dots per inch
@@ -99,8 +101,22 @@ void Bitmap::fill(TColor c) {
 }
 
 void Bitmap::loadFromFile(const std::string& name) {
+    // Qt's reader takes at most the largest allowed picture at four bytes a
+    // pixel; the header's size is checked first, before anything is decoded.
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(static_cast<int>((vpicture::kMaxPixels * 4 + (1 << 20) - 1) >> 20));
+        return true;
+    }();
+    (void)limited;
+    QImageReader reader(QString::fromStdString(vpath::resolve(name)));
+    const QSize size = reader.size();
+    if (size.isValid() && !vpicture::sizeAllowed(size.width(), size.height()))
+        throw EFOpenError(vpath::openErrorText(name));
     QImage img;
-    if (!img.load(QString::fromStdString(vpath::resolve(name)))) throw EFOpenError(vpath::openErrorText(name));
+    // A format whose header gives no size is checked once read; the reader's
+    // allocation limit has kept its memory in bounds.
+    if (!reader.read(&img) || !vpicture::sizeAllowed(img.width(), img.height()))
+        throw EFOpenError(vpath::openErrorText(name));
     setImage(img);
 }
 

@@ -8,6 +8,7 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "platform/bitmap.h"
+#include "platform/picture_limits.h"
 
 namespace vgif {
 namespace {
@@ -98,6 +99,7 @@ void loadFromFile(const std::string& name, Bitmap& bmp) {
             const GifImageDesc& d = gif->Image;
             const int w = gif->SWidth > 0 ? gif->SWidth : d.Left + d.Width;
             const int h = gif->SHeight > 0 ? gif->SHeight : d.Top + d.Height;
+            if (!vpicture::sizeAllowed(w, h)) fail(D_GIF_ERR_NOT_ENOUGH_MEM);
             QImage img(w, h, QImage::Format_RGB32);
             if (img.isNull()) fail(D_GIF_ERR_NOT_ENOUGH_MEM);
             img.fill(qRgb(255, 0, 255));

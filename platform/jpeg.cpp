@@ -13,6 +13,7 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "platform/bitmap.h"
+#include "platform/picture_limits.h"
 
 namespace vjpeg {
 namespace {
@@ -85,6 +86,12 @@ bool decode(Decoder* d) {
     jpeg_create_decompress(&d->cinfo);
     jpeg_stdio_src(&d->cinfo, d->file);
     jpeg_read_header(&d->cinfo, TRUE);
+    // The header's size is checked before the decoder takes any memory for it.
+    if (!vpicture::sizeAllowed(d->cinfo.image_width, d->cinfo.image_height)) {
+        d->err.pub.msg_code = JERR_IMAGE_TOO_BIG;
+        jpeg_destroy_decompress(&d->cinfo);
+        return false;
+    }
     // libjpeg-turbo converts CMYK only to CMYK; those pictures are converted here.
     d->cmyk = d->cinfo.jpeg_color_space == JCS_CMYK || d->cinfo.jpeg_color_space == JCS_YCCK;
     d->cinfo.out_color_space = d->cmyk ? JCS_CMYK : kPixelLayout;

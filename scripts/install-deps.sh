@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests and the program use,
 # and only those that are missing. Runs as root or through sudo.
+# clang, its runtime libraries (sanitizers, libFuzzer) and llvm (the
+# sanitizers' symbolizer) serve scripts/sanitize.sh and the fuzz targets.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
