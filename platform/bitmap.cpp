@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -7,6 +8,7 @@
 #include <QPainter>
 
 #include "common/errors.h"
+#include "common/lines.h"
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text.h"
@@ -121,8 +123,12 @@ void Bitmap::loadFromFile(const std::string& name) {
 }
 
 void Bitmap::saveToFile(const std::string& name) const {
-    if (!img_.save(QString::fromStdString(vpath::resolve(name)), "BMP"))
-        throw EFOpenError("Cannot create file \"" + name + "\"");
+    // Encoded in memory and written over the old file only once complete.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!img_.save(&buffer, "BMP")) throw EFOpenError("Cannot create file \"" + name + "\"");
+    vlines::writeAll(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 TColor Canvas::pixel(int x, int y) const {

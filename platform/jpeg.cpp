@@ -11,6 +11,7 @@
 #include <jerror.h>
 
 #include "common/errors.h"
+#include "common/lines.h"
 #include "common/paths.h"
 #include "platform/bitmap.h"
 #include "platform/picture_limits.h"
@@ -164,11 +165,8 @@ void saveToFile(const Bitmap& bmp, const std::string& name, int quality) {
     std::unique_ptr<unsigned char, decltype(&std::free)> mem(e->mem, &std::free);
     if (!ok) throw EInOutError(errorText(e->err));
 
-    FILE* f = std::fopen(vpath::resolve(name).c_str(), "wb");
-    if (!f) throw EFOpenError("Cannot create file \"" + name + "\"");
-    bool written = std::fwrite(mem.get(), 1, e->size, f) == e->size;
-    if (std::fclose(f) != 0) written = false;
-    if (!written) throw EInOutError("Stream write error");
+    // Replaces the old file only once the new one is complete.
+    vlines::writeAll(name, std::string_view(reinterpret_cast<const char*>(mem.get()), e->size));
 }
 
 }  // namespace vjpeg
