@@ -2,6 +2,7 @@
 // interpreter's "kelbrix", registers, jumps, waits, pixels, hot areas and clicks.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -46,6 +47,12 @@ protected:
         b.saveToFile(Form1->AdvDir + name);
     }
 };
+
+// A move of the pointer over the screen picture, as the window system sends it.
+void hover(QWidget* w, QPoint at) {
+    QMouseEvent e(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
 
 struct ScriptCase {
     const char* what;
@@ -174,7 +181,7 @@ TEST_F(GraphicTest, PixelsAfterPicturesClearAndCopy) {
     const std::vector<Case> cases = {
         // Colours are RRGGBB in scripts, red in the low byte inside.
         {"corfnd= FF0000\nclearbuf", {{5, 5, 0x0000FF}, {759, 419, 0x0000FF}}},
-        {"clearbuf box,00FF00,10,10,100,50", {{10, 10, 0x00FF00}, {109, 59, 0x00FF00}, {110, 60, 0xFFFFFF}, {9, 9, 0xFFFFFF}}},
+        {"clearbuf FFFFFF\nclearbuf box,00FF00,10,10,100,50", {{10, 10, 0x00FF00}, {109, 59, 0x00FF00}, {110, 60, 0xFFFFFF}, {9, 9, 0xFFFFFF}}},
         {"clearbuf 0000FF\nshape= half.bmp,10,20", {{12, 22, 0x0000FF}, {25, 22, 0xFF0000}, {31, 22, 0xFF0000}}},
         {"clearbuf 0000FF\nshape= half.bmp,0,0,40,20", {{15, 15, 0x0000FF}, {25, 5, 0xFF0000}}},
         {"clearbuf 00FF00\nbuffer half.bmp", {{100, 100, 0x0000FF}, {700, 100, 0x00FF00}}},
@@ -287,7 +294,7 @@ TEST_F(GraphicTest, AClickRunsTheLinkedLabelOrScript) {
     ASSERT_TRUE(Form17->isVisible());
     const TLink hit = Form17->HotAreas[0];
     const QPoint p(hit.X + 2, hit.Y + 2);
-    QTest::mouseMove(Form17->Tela, p);
+    hover(Form17->Tela, p);
     EXPECT_EQ(Form17->HoverArea, 0);
     QTest::mouseClick(Form17->Tela, Qt::LeftButton, Qt::NoModifier, p);
     EXPECT_EQ(reg(1), "1");
@@ -295,14 +302,14 @@ TEST_F(GraphicTest, AClickRunsTheLinkedLabelOrScript) {
     const TLink next = Form17->HotAreas[1];
     ASSERT_TRUE(next.Active);
     const QPoint q(next.X + 2, next.Y + 2);
-    QTest::mouseMove(Form17->Tela, q);
+    hover(Form17->Tela, q);
     QTest::mouseClick(Form17->Tela, Qt::LeftButton, Qt::NoModifier, q);
     EXPECT_EQ(reg(2), "7");
 
     // An area put away while the button is held runs nothing on release.
     open({{"g", "modo= 1\nshape= Go,100,100,,,:hit\nfim\n:hit\ninc 3"}});
     start();
-    QTest::mouseMove(Form17->Tela, p);
+    hover(Form17->Tela, p);
     QTest::mousePress(Form17->Tela, Qt::LeftButton, Qt::NoModifier, p);
     Form17->ClearHotAreas();
     QTest::mouseRelease(Form17->Tela, Qt::LeftButton, Qt::NoModifier, p);
