@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "common/errors.h"
@@ -37,6 +39,8 @@ void trimInPlace(std::string& s) {
 // Screen sizes a script may ask for; larger ones are refused before anything
 // is allocated.
 constexpr int kMaxSide = 8192;
+// The most the decoded pictures kept for reuse may take.
+constexpr long long kPictureCacheBytes = 64LL << 20;
 
 int sizeFrom(const std::string& text, int def) {
     const int v = text.empty() ? def : vstr::toIntDef(text, def);
@@ -382,11 +386,41 @@ void TForm17::keyReleaseEvent(QKeyEvent* event) {
 
 // --- Pictures and snapshots ------------------------------------------------------------
 
+void TForm17::loadPicture(const std::string& Name, Bitmap& bitmap) {
+    const std::string key = Form1->AdvDir + Name;
+    struct stat st {};
+    const bool known = vpath::isInside(Form1->AdvDir, Name) && ::stat(vpath::resolve(key).c_str(), &st) == 0;
+    const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    if (known) {
+        auto it = pictures_.find(key);
+        if (it != pictures_.end() && it->second.mtime == mtime && it->second.size == st.st_size) {
+            bitmap.setImage(it->second.image);
+            return;
+        }
+    }
+    // Decoded apart, so that a file that does not decode leaves the picture
+    // as it was.
+    Bitmap fresh;
+    TForm1::LoadImageFrom(Form1->AdvDir, Name, fresh);
+    if (fresh.empty()) return;
+    bitmap.setImage(fresh.image());
+    if (!known) return;
+    const long long bytes = fresh.image().sizeInBytes();
+    if (picturesBytes_ + bytes > kPictureCacheBytes) {
+        pictures_.clear();
+        picturesBytes_ = 0;
+    }
+    if (bytes > kPictureCacheBytes) return;
+    auto& entry = pictures_[key];
+    picturesBytes_ += bytes - entry.image.sizeInBytes();
+    entry = CachedPicture{mtime, static_cast<long long>(st.st_size), fresh.image()};
+}
+
 void TForm17::LoadPictureToImage(const std::string& Name, Picture* Image) {
     if (Name.empty())
         Image->clearPicture();
     else
-        TForm1::LoadImageFrom(Form1->AdvDir, Name, Image->bitmap());
+        loadPicture(Name, Image->bitmap());
     vapp::processMessages();
     Bitmap& b = Image->bitmap();
     b.pixelFormat = PixelFormat::pf24bit;
@@ -395,7 +429,7 @@ void TForm17::LoadPictureToImage(const std::string& Name, Picture* Image) {
 }
 
 void TForm17::LoadPictureToBitmap(const std::string& Name, Bitmap& bitmap) {
-    TForm1::LoadImageFrom(Form1->AdvDir, Name, bitmap);
+    if (!Name.empty()) loadPicture(Name, bitmap);
     bitmap.pixelFormat = PixelFormat::pf24bit;
     bitmap.Transparent = true;
     bitmap.TransparentColor = clMagenta;

@@ -202,6 +202,16 @@ private:
     void rebuildLabelIndex();
 
     std::unordered_map<std::string, std::vector<int>> labels_;
+    std::string labelScratch_;
+    // Decoded pictures by file, kept while the file's time and size stay the
+    // same: frames load the same pictures over and over.
+    struct CachedPicture {
+        long long mtime = 0, size = 0;
+        QImage image;
+    };
+    std::unordered_map<std::string, CachedPicture> pictures_;
+    long long picturesBytes_ = 0;
+    void loadPicture(const std::string& Name, Bitmap& bitmap);
 };
 
 extern TForm17* Form17;

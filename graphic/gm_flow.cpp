@@ -157,7 +157,10 @@ Flow TForm17::DoSetKelbrix() {
 }
 
 Flow TForm17::DoGoto() {
-    const int i = FindLabel(":" + Param[0]);
+    std::string& label = labelScratch_;
+    label.assign(1, ':');
+    label += Param[0];
+    const int i = FindLabel(label);
     if (i < 0) return Flow::Done;
     LineIndex = i + 1;
     if (LineIndex >= static_cast<int>(Lines.size())) return Flow::Done;

@@ -22,7 +22,8 @@ bool textContainsQuote(const std::string& s) { return s.find('\'') != std::strin
 }  // namespace
 
 int TForm17::regOf(const std::string& p) const {
-    const int r = NumEF(Form3->RegIndexOf(p), "0", 0);
+    // Only a "$" name needs the look-up (and its copy).
+    const int r = !p.empty() && p[0] == '$' ? NumEF(Form3->RegIndexOf(p), "0", 0) : NumEF(p, "0", 0);
     if (r > Form1->RegisterCount) return -1;
     if (r < 0) throw EListError("List index out of bounds (" + vstr::intToStr(r) + ")");
     return r;

@@ -192,8 +192,10 @@ Flow TForm17::DoSnapshot() {
 Flow TForm17::DoPicture() {
     const std::string p1 = Form3->RegValueOf(Param[0]);
     if (p1.empty() || !pictureExists(p1)) return Flow::Done;
+    // Loading processes messages: a click may run another line meanwhile.
+    const bool screen = LineWord == "tela";
     LoadPictureToImage(p1, BufShp);
-    Bitmap& target = LineWord == "tela" ? Tela->bitmap() : Buf;
+    Bitmap& target = screen ? Tela->bitmap() : Buf;
     gmpix::drawStretched(target, 0, 0, Scaled(ScreenWidth), Scaled(ScreenHeight), BufShp->bitmap(), true);
     if (&target == &Tela->bitmap()) Tela->update();
     return Flow::Done;
