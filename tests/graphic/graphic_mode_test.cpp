@@ -317,6 +317,20 @@ TEST_F(GraphicTest, AClickRunsTheLinkedLabelOrScript) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(GraphicTest, AClickOnALabelDuringAWaitMovesTheWaitingRun) {
+    open({{"g", "modo= 1\nshape= Go,100,100,,,:hit\npausa 30\nreg= 1,skipped\nfim\n:hit\nreg= 2,skipped\nreg= 3,yes"}});
+    QTimer::singleShot(50, [] {
+        const TLink& l = Form17->HotAreas[0];
+        const QPoint p(l.X + 2, l.Y + 2);
+        hover(Form17->Tela, p);
+        QTest::mouseClick(Form17->Tela, Qt::LeftButton, Qt::NoModifier, p);
+    });
+    start();
+    EXPECT_EQ(reg(1), "");
+    EXPECT_EQ(reg(2), "");
+    EXPECT_EQ(reg(3), "yes");
+}
+
 TEST_F(GraphicTest, KeysReachTheLastKeyAndEndAStop) {
     open({{"g", "stop 5"}});
     Form1->LastKey = 0;
