@@ -47,6 +47,7 @@ const WordTable& wordTable() {
         registerStateWords(t);
         registerPanelWords(t);
         registerLanguageWords(t);
+        registerKelbrixWords(t);
         registerGotoWord(t);
         return t;
     }();

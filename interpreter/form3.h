@@ -150,6 +150,12 @@ public:
     Flow DoTypeSpeed();     // "veltec="
     Flow DoClearTotal();    // "cleartotal"
 
+    // --- Graphic game mode (kelbrix_words.cpp) ------------------------------------
+    Flow DoKelbrix();  // "kelbrix", "kelbrix="
+    // As NextParam, but always up to the next comma, whatever instruction word
+    // the interpreter ran last: the graphic mode's parameter splitter.
+    std::string NextListParam();
+
     // --- Labels, trace and statistics ----------------------------------------
     std::string ListLabels() const;
     std::string LabelReferences(const std::string& label) const;

@@ -43,6 +43,7 @@ void registerSettingsWords(WordTable& table);
 void registerStateWords(WordTable& table);
 void registerPanelWords(WordTable& table);
 void registerLanguageWords(WordTable& table);
+void registerKelbrixWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 
