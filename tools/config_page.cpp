@@ -249,7 +249,8 @@ Picture* illustration(const char* name, QRect area) {
 void TForm2::createConfigPage(QWidget* page) {
     Sbox2 = new QScrollArea(page);
     Sbox2->setObjectName("Sbox2");
-    Sbox2->setGeometry(0, 0, page->width() > 0 ? page->width() : Abook->width(), kViewHeight);
+    // The page takes the notebook's size only when shown: the width is the notebook's.
+    Sbox2->setGeometry(0, 0, Abook->width() - 2, kViewHeight);
     Sbox2->setFrameShape(QFrame::NoFrame);
     Sbox2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Sbox2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -452,6 +452,10 @@ TEST_F(ConfigPage, ThePageIsLaidOutWithNothingClippedOrOverlapping) {
     EXPECT_EQ(Form2->Sbox2->height(), 438);
     EXPECT_GE(Form2->Panel1->height(), 720);
     EXPECT_LE(Form2->Sbox2->geometry().right(), Form2->Abook->width());
+    // The view shows the whole width of the sections.
+    Form2->show();
+    Form2->Abook->setActivePage("Config");
+    EXPECT_GE(Form2->Sbox2->viewport()->width(), Form2->Panel1->width());
     std::vector<QWidget*> controls;
     for (QObject* o : Form2->Panel1->children())
         if (auto* w = qobject_cast<QWidget*>(o)) controls.push_back(w);
