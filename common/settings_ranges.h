@@ -24,6 +24,9 @@ inline constexpr int kMaxOffset = 16384;
 inline constexpr long long kMaxSurfacePixels = 40'000'000;
 // Highest register index; -1 leaves an adventure without registers.
 inline constexpr int kMaxRegisterCount = 1'000'000;
+// The register totals the tools window's settings page takes: a new total
+// empties every register, so a total the author mistypes is refused.
+inline constexpr NumberRange kRegisterTotalRange{0, 100'000};
 
 // The range of a number line; a line with none takes any whole number.
 std::optional<NumberRange> rangeOf(int line);

@@ -100,7 +100,8 @@ void TForm2::createComponents() {
     LstRegs->setFont(pixelFont("Courier New", 15, true));
     LstRegs->setGeometry(5, 5, 470, 400);
     setListColumns(LstRegs, LstRegsColumns);
-    for (const char* caption : {"Config", "Objetos", "Persons", "Midias", "Chuva"}) Abook->addPage(caption);
+    createConfigPage(Abook->addPage("Config"));
+    for (const char* caption : {"Objetos", "Persons", "Midias", "Chuva"}) Abook->addPage(caption);
     QWidget* sorteio = Abook->addPage("Sorteio");
     auto* soon = new QLabel(vtext::toQ("Em breve teremos sorteios aqui!"), sorteio);
     soon->setFont(pixelFont("Arial", 19, true, true));

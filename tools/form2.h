@@ -2,6 +2,9 @@
 #pragma once
 #include <QRect>
 #include <QCheckBox>
+#include <QFrame>
+#include <QProgressBar>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +17,8 @@
 #include "common/lines.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/media_deck.h"
+#include "platform/timer.h"
 
 class ToolTitleBar;
 
@@ -94,6 +99,61 @@ public:
     // --- Page "Regs" ------------------------------------------------------
     QListWidget* LstRegs = nullptr;
 
+    // --- Page "Config" (config_page.cpp, config_rows.cpp) ------------------
+    // Each settings edit commits its line on Enter by its row of the page's
+    // table; toggles, swatches and colour charts likewise.
+    QScrollArea* Sbox2 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLineEdit *LGpan = nullptr, *HTpan = nullptr, *TELaber = nullptr, *TELpan = nullptr, *CorGeFu = nullptr,
+              *TXTcor = nullptr, *FNDcor = nullptr, *LNKcor = nullptr, *VZKcor = nullptr, *FNTdef = nullptr,
+              *SZEdef = nullptr, *VIStop = nullptr, *VISlft = nullptr, *VISwid = nullptr, *VIShgt = nullptr,
+              *M1TELwid = nullptr, *M1TELhgt = nullptr, *TelFnd = nullptr;
+    QLineEdit *M1MSGtop = nullptr, *M1MSGlft = nullptr, *M1MSGwid = nullptr, *M1MSGhgt = nullptr, *Edit1 = nullptr,
+              *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
+    QLineEdit *INPTtop = nullptr, *INPTlft = nullptr, *INPTwid = nullptr, *INPThgt = nullptr, *INPTfnt = nullptr,
+              *INPTsze = nullptr, *INPTcrt = nullptr, *INPTfnd = nullptr;
+    QLineEdit *FNCtop = nullptr, *FNClft = nullptr, *FNCwid = nullptr, *FNChgt = nullptr, *FNCcor = nullptr,
+              *FncFnd = nullptr;
+    QLineEdit *BTFIMimg = nullptr, *BTFIMlab = nullptr, *BTFIMtop = nullptr, *BTFIMlft = nullptr,
+              *BTFIMfnt = nullptr, *BTFIMsze = nullptr, *BTFIMcrt = nullptr;
+    QLineEdit *edTtReg = nullptr, *SomIni = nullptr, *VolIni = nullptr;
+    // Toggle labels: "sim"/"não" for flags, the style letter for styles.
+    QLabel *lbTrans = nullptr, *Biu1 = nullptr, *Biu2 = nullptr, *Biu3 = nullptr, *M1MSGvis = nullptr,
+           *Biu1a = nullptr, *Biu2a = nullptr, *Biu3a = nullptr, *INPTvis = nullptr, *Biu7 = nullptr, *Biu8 = nullptr,
+           *Biu9 = nullptr, *FNCvis = nullptr;
+    // Colour swatches (20 x 18).
+    QFrame *CorGeFuSh = nullptr, *TXTshp = nullptr, *FNDshp = nullptr, *LNKshp = nullptr, *VZKshp = nullptr,
+           *Shape4 = nullptr, *Shape5 = nullptr, *INPTsh1 = nullptr, *INPTshp = nullptr, *FNCshp = nullptr,
+           *BTFIMshp = nullptr;
+    // Colour charts (45 x 18), one picture for all.
+    Picture *Image1 = nullptr, *Image2 = nullptr, *Image3 = nullptr, *Image4 = nullptr, *Image5 = nullptr,
+            *Image10 = nullptr, *Image11 = nullptr, *Image16 = nullptr, *Image17 = nullptr, *Image18 = nullptr,
+            *Image19 = nullptr;
+    Picture* Area0 = nullptr;   // the panel's illustration, drawn on magenta
+    Picture* Image7 = nullptr;  // the eye: previews the opening screen while pressed
+    QLabel *Ex1 = nullptr, *Ex2 = nullptr, *Ex3 = nullptr;  // samples of the default font and colours
+    QCheckBox *ckSom = nullptr, *SomLop = nullptr;
+    QLabel* Label43 = nullptr;  // "[ testar ]" / "[ parar ]"
+    QProgressBar* G3 = nullptr;
+    MediaDeck Deck1x;           // the opening sound's test player
+    Timer Sonex{10, true};
+
+    // Enter commits the edit by its row; every key first clears the status line.
+    // True when the key is swallowed.
+    bool ConfigEditKeyPress(QLineEdit* edit, int key);
+    void ConfigToggleClick(QLabel* toggle);
+    void ChartMouseDown(Picture* chart, int x, int y);
+    void CorGeFuShMouseDown();
+    void Image7MouseDown();
+    void Image7MouseUp();
+    void SomLopClick();
+    void ckSomClick();
+    void Label43Click();
+    void Deck1xNotify();
+    void SonexTimer();
+    // The page's controls take the open adventure's settings lines.
+    void FillConfigPage();
+
     // --- State --------------------------------------------------------------
     bool ScriptModified = false;
     int CaretLine = 0;
@@ -152,6 +212,7 @@ protected:
 private:
     void createComponents();
     void createScriptPage(QWidget* page);
+    void createConfigPage(QWidget* page);
     void installKeyPreview();
     // Text and name go into the editor together.
     void putScript(const std::string& fileName, const Lines& lines);

@@ -169,6 +169,9 @@ void TMenu2::applySettingsToScreen() {
     // stops here with the rows before it applied. Colours the player does not
     // take from here are still converted for that reason.
     TForm1& f = *Form1;
+    // The settings page shows the adventure's lines first: a line that stops
+    // the opening below leaves the page filled.
+    Form2->FillConfigPage();
     settingColour(SL::TextColor);
     settingColour(SL::BgColor);
     settingColour(SL::LinkColor);
@@ -271,4 +274,15 @@ void TMenu2::Short1Click() {
     Form2->Fonte->setReadOnly(false);
     Form2->Msg->clear();
     Form2->Lb1->clear();
+}
+
+void TMenu2::Short10Click() {
+    Form1->Abok0->show();
+    Form1->Abok0->raise();
+    Form2->show();
+    Form2->raise();
+    Form2->Abook->setActivePage("Config");
+    Form2->Msg->clear();
+    // Setting the box counts as its click: the line is written back and saved.
+    Form2->ckSom->setChecked(Form1->Setting(SL::SoundsOff).empty());
 }

@@ -3,6 +3,7 @@
 #include "tools/menu2.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include "common/errors.h"
@@ -37,6 +38,42 @@ void setTextColour(QWidget* w, QColor c) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, c);
     w->setPalette(pal);
+}
+
+// A caption that acts on a click like the picture beside it.
+class CaptionClick : public QObject {
+public:
+    CaptionClick(QObject* parent, std::function<void()> onClick) : QObject(parent), onClick_(std::move(onClick)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonRelease && w &&
+            w->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            onClick_();
+        return false;
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+// The settings shortcut's picture: a panel with sliders.
+Bitmap settingsShortcutPicture() {
+    Bitmap b(66, 42);
+    b.fill(vcolour::rgb(198, 198, 198));
+    Canvas& c = b.canvas();
+    c.PenColor = vcolour::rgb(87, 87, 87);
+    c.BrushColor = vcolour::rgb(230, 230, 230);
+    c.rectangle(8, 4, 58, 38);
+    for (int i = 0; i < 3; ++i) {
+        const int y = 12 + i * 9;
+        c.moveTo(14, y);
+        c.lineTo(52, y);
+        c.BrushColor = vcolour::rgb(68, 74, 81);
+        c.fillRect(18 + i * 12, y - 3, 24 + i * 12, y + 4);
+    }
+    return b;
 }
 
 Picture* picture(QWidget* parent, const char* name, int x, int y, int w, int h) {
@@ -99,6 +136,18 @@ void TMenu2::createPrincipalPage(QWidget* page) {
     Image9->setCursor(Qt::PointingHandCursor);
     Image9->onClick = [this] { V_GUARD(Image9Click()); };
     Label123 = label(page, "Label123", W("reset posição das janelas"), pixelFont("Arial", 13), 34, 640);
+
+    Short10 = picture(page, "Short10", 5, 360, 66, 42);
+    Short10->bitmap() = settingsShortcutPicture();
+    Short10->setToolTip(vtext::toQ(W("Edição dos parâmetros")));
+    Short10->setCursor(Qt::PointingHandCursor);
+    Short10->onClick = [this] { V_GUARD(Short10Click()); };
+    Label14 = label(page, "Label14", W("Parâmetros e elementos do jogo."), pixelFont("Arial", 13, false, true), 75,
+                    360);
+    Label14->setWordWrap(true);
+    Label14->setGeometry(75, 360, 120, 36);
+    setTextColour(Label14, QColor(87, 87, 87));
+    Label14->installEventFilter(new CaptionClick(this, [this] { V_GUARD(Short10Click()); }));
 }
 
 void TMenu2::createInicioPage(QWidget* page) {

@@ -47,6 +47,8 @@ public:
     // Page "Principal".
     Picture* Image9 = nullptr;
     QLabel* Label123 = nullptr;  // "reset posição das janelas"
+    Picture* Short10 = nullptr;  // the settings page of the tools window
+    QLabel* Label14 = nullptr;   // "Parâmetros e elementos do jogo."
 
     // Page "Inicio".
     Picture* Image1 = nullptr;  // product picture
@@ -83,6 +85,8 @@ public:
     bool OpenAdventure(const std::string& name);
     // The tools window at its script page with the open adventure's scripts.
     void Short1Click();
+    // The tools window at its settings page "Config".
+    void Short10Click();
 
     // --- New adventure -----------------------------------------------------------
     void btNewClick();
