@@ -47,6 +47,9 @@ const WordTable& wordTable() {
         registerStateWords(t);
         registerPanelWords(t);
         registerLanguageWords(t);
+        registerTextWords(t);
+        registerPictureWords(t);
+        registerExitWords(t);
         registerGotoWord(t);
         return t;
     }();
