@@ -3,7 +3,10 @@
 // screen script run through the runner, presented on the screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
 #include <string>
 
 #include "common/colour.h"
@@ -231,4 +234,13 @@ TEST_F(PictureWordsTest, ScreenScriptThroughTheRunner) {
         for (int y = 100; y < 130; ++y) boxText |= px(screen, x, y) == 0xFFFFFF;
     EXPECT_TRUE(linkText);
     EXPECT_TRUE(boxText);
+
+    // A click inside the text link's far corner runs its script.
+    const QPoint at(10 + f.Links[1].Width - 1, 100 + f.Links[1].Height - 1);
+    QMouseEvent move(QEvent::MouseMove, at, f.Tela->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Tela, &move);
+    QTest::mousePress(f.Tela, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(f.Tela, Qt::LeftButton, {}, at);
+    EXPECT_EQ(f.Script, "sala2");
+    EXPECT_TRUE(errors.empty());
 }
