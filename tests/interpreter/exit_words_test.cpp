@@ -204,6 +204,21 @@ TEST_F(ExitWordsTest, PanelLinksAndTheDirectionTest) {
     EXPECT_EQ(std::make_tuple(f.Links[40].X, f.Links[40].Y, f.Links[40].Width, f.Links[40].Height),
               std::make_tuple(2, 3, w, h));
 
+    // Panel texts are drawn in the text colour and underlined in the link colour
+    // only when the underline pen has a width.
+    f.Imp->bitmap().setSize(200, 100);
+    for (const int pen : {0, 2}) {
+        SCOPED_TRACE(pen);
+        f.Imp->bitmap().fill(0);
+        f.TextPenWidth = pen;
+        f.TextUnderlineOffset = 1;
+        exec("linkpan= Sair,sala2,10,10");
+        const int d = f.FontSize + f.FontSize / 2 - 1 + 1;
+        int greens = 0;
+        for (int x = 10; x <= 10 + w; ++x) greens += f.Imp->bitmap().canvas().pixel(x, 10 + d) == kGreen;
+        EXPECT_EQ(greens > w / 2, pen != 0);
+    }
+
     // ifdir=: only with an exit in that direction, then as "lnkfnc=".
     exec("ifdir= leste,porta.bmp,0,30");
     EXPECT_EQ(Form3->TraceLine, W("porta.bmp <--- não existe movimento nesta direção"));
@@ -220,6 +235,6 @@ TEST_F(ExitWordsTest, PanelLinksAndTheDirectionTest) {
     EXPECT_EQ(f.NextLinkFnc, 22);
     // A stretched size beyond what may be drawn is refused before anything is allocated.
     exec("linkpan= porta.bmp,x,0,0,100000,100000");
-    EXPECT_EQ(f.NextLinkPan, 41);
+    EXPECT_EQ(f.NextLinkPan, 43);
     EXPECT_TRUE(errors.empty());
 }
