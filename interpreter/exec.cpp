@@ -48,6 +48,9 @@ const WordTable& wordTable() {
         registerPanelWords(t);
         registerLanguageWords(t);
         registerKelbrixWords(t);
+        registerTextWords(t);
+        registerPictureWords(t);
+        registerExitWords(t);
         registerGotoWord(t);
         return t;
     }();

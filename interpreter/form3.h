@@ -156,6 +156,35 @@ public:
     // the interpreter ran last: the graphic mode's parameter splitter.
     std::string NextListParam();
 
+    // --- Text output (text_words.cpp) ------------------------------------------
+    Flow DoClearText();     // "cleartxt", "clear$"
+    Flow DoClearPanel();    // "clearpan", "clearpainel"
+    Flow DoCls();           // "cls", "cleartela", "clearscreen"
+    Flow DoClearBuf();      // "clearbuf", "clearbuffer"
+    Flow DoClearFunc();     // "clearfunc", "clearfnc", "clearfunc=", "clearfnc="
+    Flow DoPrintPos();      // "postxt=", "postxt"
+    Flow DoLnFeed();        // "lnfeed="
+    Flow DoPrint();         // "btxt=", "boxtexto=", "printx", "print", "btxt", "boxtexto", "print="
+    Flow DoShowObjects();   // "dispobj=", "displayobjetos=", "dispobjts=", "showobjs="
+    Flow DoLineFeed();      // "linefeed"
+    int TxtFontSize = 0;    // font size of the last text box
+
+    // --- Screen pictures (picture_words.cpp) -------------------------------------
+    Flow DoDisplay();       // "display", "display="
+    Flow DoHud();           // "hud="
+    Flow DoLoadBufTela();   // "loadbuftela", "loadbuftela="
+    Flow DoLoadBufEsp();    // "loadbufesp", "loadbufesp="
+    Flow DoGetBufEsp();     // "getbufesp", "getbufesp="
+    Flow DoFullScreen();    // "telpos=", "telloc=", "tela=", "telpos", "telloc", "tela"
+
+    // --- Exits and links (exit_words.cpp) ----------------------------------------
+    Flow DoClearDir();      // "cleardir"
+    Flow DoSetExit();       // "norte=", "north=", ... "descer=", "godown="
+    Flow DoLinksOnOff();    // "linksoff", "linkson"
+    Flow DoLinkScreen();    // "linktel=", "lnktel=", "lnkscr="
+    Flow DoIfDir();         // "ifdir="
+    Flow DoLinkPanel();     // "linkfunc=", "lnkfnc=", "linkpainel=", "lnkpan=", "linkpan="
+
     // --- Labels, trace and statistics ----------------------------------------
     std::string ListLabels() const;
     std::string LabelReferences(const std::string& label) const;
@@ -175,6 +204,11 @@ public:
     Flow RunTextBlock();
     void PlayOpeningMusic(const std::string& file, int volume);
     void MPLeaveGroup();
+    // The Monitor's text box and object grid (display mode "4").
+    void PrintTextBox(const std::string& text, Bitmap& canvas);
+    void ShowObjectsAt(const std::string& location);
+    // Saves the map picture under the map's save name after something is drawn on it.
+    void SaveMapPicture();
 
     // --- Display modes -----------------------------------------------------------
     // Lays the player out for display mode "0" to "4" (mode "4": Prm2..Prm4 give the

@@ -44,6 +44,9 @@ void registerStateWords(WordTable& table);
 void registerPanelWords(WordTable& table);
 void registerLanguageWords(WordTable& table);
 void registerKelbrixWords(WordTable& table);
+void registerTextWords(WordTable& table);
+void registerPictureWords(WordTable& table);
+void registerExitWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 
