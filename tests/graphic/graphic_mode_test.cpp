@@ -319,12 +319,18 @@ TEST_F(GraphicTest, AClickRunsTheLinkedLabelOrScript) {
 
 TEST_F(GraphicTest, AClickOnALabelDuringAWaitMovesTheWaitingRun) {
     open({{"g", "modo= 1\nshape= Go,100,100,,,:hit\npausa 30\nreg= 1,skipped\nfim\n:hit\nreg= 2,skipped\nreg= 3,yes"}});
-    QTimer::singleShot(50, [] {
+    // Clicks once the area exists, however long the start takes on a busy machine.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
         const TLink& l = Form17->HotAreas[0];
+        if (!l.Active) return;
+        poll.stop();
         const QPoint p(l.X + 2, l.Y + 2);
         hover(Form17->Tela, p);
         QTest::mouseClick(Form17->Tela, Qt::LeftButton, Qt::NoModifier, p);
     });
+    poll.start();
     start();
     EXPECT_EQ(reg(1), "");
     EXPECT_EQ(reg(2), "");
