@@ -47,6 +47,9 @@ const WordTable& wordTable() {
         registerStateWords(t);
         registerPanelWords(t);
         registerLanguageWords(t);
+        registerObjDisplayWords(t);
+        registerInputWords(t);
+        registerLayoutWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -31,6 +31,9 @@ void registerSettingsWords(WordTable& table);
 void registerStateWords(WordTable& table);
 void registerPanelWords(WordTable& table);
 void registerLanguageWords(WordTable& table);
+void registerObjDisplayWords(WordTable& table);
+void registerInputWords(WordTable& table);
+void registerLayoutWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 
