@@ -10,6 +10,7 @@
 
 #include "common/colour.h"
 #include "common/errors.h"
+#include "common/numbers.h"
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "common/text.h"
@@ -56,7 +57,9 @@ std::string groupedTwoDecimals(double v) {
 Layout::Layout(const Settings& settings, const Hooks& hooks, TLink* links, int& counter, std::string& textAlign)
     : s_(settings), h_(hooks), links_(links), counter_(counter), align_(textAlign) {}
 
-int Layout::z(int v) const { return static_cast<int>(std::trunc(static_cast<double>(v) * s_.zoom)); }
+int Layout::z(int v) const {
+    return static_cast<int>(std::clamp(std::trunc(static_cast<double>(v) * s_.zoom), -2147483648.0, 2147483647.0));
+}
 
 void Layout::grow(int pixels) {
     Bitmap& b = *bmp_;
@@ -103,7 +106,9 @@ void Layout::render(std::string text, Bitmap& bitmap) {
             const std::string target =
                 h_.moveWord(text.substr(bar1 + 1, bar2 == std::string::npos ? std::string::npos : bar2 - bar1 - 1));
             pos = bar2 == std::string::npos ? text.size() : bar2 + 1;
-            if (textWidth(buffer_ + caption + " ") + left_ + leftRes_ + rightRes_ + right_ > bitmap.width()) flush();
+            if (static_cast<long long>(textWidth(buffer_ + caption + " ")) + left_ + leftRes_ + rightRes_ + right_ >
+                bitmap.width())
+                flush();
             const int slot = TakeLinkSlot(counter_, kLinksMd3);
             TLink& l = links_[slot];
             l = TLink();
@@ -135,7 +140,8 @@ void Layout::render(std::string text, Bitmap& bitmap) {
             if (current.empty()) continue;
             word = std::move(current);
         }
-        if (textWidth(buffer_ + word) + penX_ + leftRes_ + left_ + rightRes_ + right_ < bitmap.width()) {
+        if (static_cast<long long>(textWidth(buffer_ + word)) + penX_ + leftRes_ + left_ + rightRes_ + right_ <
+            bitmap.width()) {
             buffer_ += word;
         } else {
             drawLine(buffer_);
@@ -206,7 +212,7 @@ void Layout::tag(const std::string& word, std::string& current) {
         indentCount_ = 1;
         penX_ = 0;
         penY_ = vstr::toIntDef(R(2), penY_);
-        if (bmp_->height() < penY_) grow(penY_ + lineH_ - bmp_->height());
+        if (bmp_->height() < penY_) grow(vnum::clampToInt(static_cast<long long>(penY_) + lineH_ - bmp_->height()));
     } else if (name == "input") {
         for (int k = 1; k <= 6; ++k) R(k);
         const int reg = vstr::toIntDef(prm[1].empty() ? "0" : prm[1], 0);
@@ -216,8 +222,8 @@ void Layout::tag(const std::string& word, std::string& current) {
         const int w = vstr::toIntDef(prm[5].empty() ? "300" : prm[5], 300);
         const int h = vstr::toIntDef(prm[6].empty() ? "30" : prm[6], 30);
         if (h_.placeInput) h_.placeInput(reg, script, dx, dy, dx + penX_, dy + penY_, w, h);
-        penX_ = w + penX_ + dx + 2;
-        penY_ += dy;
+        penX_ = vnum::clampToInt(static_cast<long long>(w) + penX_ + dx + 2);
+        penY_ = vnum::add(penY_, dy);
     } else if (name == "objeto") {
         for (int k = 1; k <= 9; ++k) R(k);
         std::string place = prm[2];
@@ -264,27 +270,29 @@ void Layout::picture(std::string prm[10]) {
     };
     bool autoX = false, autoY = false;
     int x = coordinate(prm[3], autoX), y = coordinate(prm[4], autoY);
-    const int w = prm[5].empty() ? buf.width() : vstr::tryToInt(prm[5]) ? z(*vstr::tryToInt(prm[5])) : z(s_.width);
-    const int h = prm[6].empty() ? buf.height() : vstr::tryToInt(prm[6]) ? z(*vstr::tryToInt(prm[6])) : z(s_.height);
+    // Sizes beyond what a picture may take stop at that limit.
+    auto side = [](int v) { return std::clamp(v, 0, vscreen::kMaxSide); };
+    const int w = side(prm[5].empty() ? buf.width() : vstr::tryToInt(prm[5]) ? z(*vstr::tryToInt(prm[5])) : z(s_.width));
+    const int h = side(prm[6].empty() ? buf.height() : vstr::tryToInt(prm[6]) ? z(*vstr::tryToInt(prm[6])) : z(s_.height));
     if (autoY) y = penY_;
     if (autoX) {
         const std::string& flow = prm[7];
         if (flow.empty()) {
-            x = left_ + penX_;
+            x = vnum::add(left_, penX_);
             leftRes_ = w;
             resCount_ = lineH_ - 1;
-            penY_ += h - lineH_;
+            penY_ = vnum::clampToInt(static_cast<long long>(penY_) + h - lineH_);
         } else if (flow == "left") {
-            x = left_ + penX_;
+            x = vnum::add(left_, penX_);
             leftRes_ = w;
             resCount_ = h;
         } else if (flow == "right") {
-            x = bmp_->width() - w - right_;
+            x = vnum::clampToInt(static_cast<long long>(bmp_->width()) - w - right_);
             rightRes_ = w;
             resCount_ = h;
         } else if (flow == "center") {
-            x = (bmp_->width() - w - right_ - left_ - penX_) / 2 + penX_ + left_;
-            penY_ += h;
+            x = vnum::clampToInt((static_cast<long long>(bmp_->width()) - w - right_ - left_ - penX_) / 2 + penX_ + left_);
+            penY_ = vnum::add(penY_, h);
         }
     }
     if (static_cast<long long>(bmp_->height()) < static_cast<long long>(y) + h)
@@ -318,22 +326,23 @@ void Layout::picture(std::string prm[10]) {
 void Layout::drawLine(const std::string& text) {
     Bitmap& b = *bmp_;
     Canvas& c = b.canvas();
-    if (b.height() <= penY_ + lineH_) grow(lineH_);
+    if (b.height() <= static_cast<long long>(penY_) + lineH_) grow(lineH_);
     const std::string line = vstr::trim(text);
-    const int free = b.width() - (textWidth(line) + penX_ + leftRes_ + left_ + rightRes_ + right_);
-    const int start = penX_ + leftRes_ + left_;
-    int x = free;
+    const long long start = static_cast<long long>(penX_) + leftRes_ + left_;
+    const long long free = b.width() - (textWidth(line) + start + rightRes_ + right_);
+    long long x = free;
     if (align_ == "left")
         x = start;
     else if (align_ == "center")
         x = free / 2 + start;
     else if (align_ == "right")
         x = free + start;
+    x = vnum::clampToInt(x);
     c.BrushClear = true;
-    c.textOut(x, penY_, line);
+    c.textOut(static_cast<int>(x), penY_, line);
 
     if (resCount_ > 0) {
-        resCount_ -= lineH_;
+        resCount_ = vnum::sub(resCount_, lineH_);
         if (resCount_ < 0) {
             resCount_ = 0;
             leftRes_ = rightRes_ = 0;
@@ -343,7 +352,7 @@ void Layout::drawLine(const std::string& text) {
     for (int i = kLinksMd3.First; i <= kLinksMd3.Last; ++i) {
         TLink& l = links_[i];
         if (!l.Active || l.Y != penY_ || placed_[i - kLinksMd3.First] || isPictureName(l.Content)) continue;
-        l.X += x;
+        l.X = vnum::clampToInt(l.X + x);
         placed_[i - kLinksMd3.First] = true;
         const int pen = z(s_.penWidth);
         const int u = s_.monitor ? z(s_.underlineOffset) + l.Y + l.Height - 6 : l.Y + l.Height - 1 + s_.underlineOffset;
@@ -362,11 +371,11 @@ void Layout::drawLine(const std::string& text) {
         }
     }
     c.Font.Color = fontColour;
-    penY_ += lineH_;
+    penY_ = vnum::add(penY_, lineH_);
     penX_ = 0;
     // The temporary left margin ends when its height is used up.
     if (indentCount_ > 0) {
-        indentCount_ -= lineH_;
+        indentCount_ = vnum::sub(indentCount_, lineH_);
         if (indentCount_ <= 0) {
             indentCount_ = 0;
             left_ = savedLeft_;
@@ -393,7 +402,9 @@ void TForm3::RenderMemo(std::string Text, int X, int Y, int Width, int Height, i
                         const std::string& ThumbColour, const std::string& TrackColour, const std::string& LinkStyleWord,
                         QWidget* Panel, Picture* Image, Picture* Backdrop, QLabel* Track, QLabel* Thumb) {
     TForm1& f = *Form1;
-    auto z = [this](int v) { return static_cast<int>(std::trunc(static_cast<double>(v) * Zoom)); };
+    auto z = [this](int v) {
+        return static_cast<int>(std::clamp(std::trunc(static_cast<double>(v) * Zoom), -2147483648.0, 2147483647.0));
+    };
     LinkStyle = LinkStyleWord;
     const TColor panelColour = vcolour::fromText(f.BgColor);
     Panel->setGeometry(z(X), z(Y), z(Width), z(Height));

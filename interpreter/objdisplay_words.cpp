@@ -5,6 +5,7 @@
 
 #include "common/colour.h"
 #include "common/errors.h"
+#include "common/numbers.h"
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "common/text.h"
@@ -89,7 +90,7 @@ TForm3::Flow TForm3::DoShowObj() {
                 const int height = vstr::toIntDef(Prm7, screen.height());
                 const int change = vstr::toIntDef(Prm8, 0);
                 Canvas& c = screen.canvas();
-                c.Font.Size = f.FontSize + change;
+                c.Font.Size = vnum::add(f.FontSize, change);
                 c.Font.Color = vcolour::fromText(Prm9);
                 drawClippedText(screen, x, y, width, height, name);
                 c.Font.Size = f.FontSize;

@@ -12,9 +12,13 @@ inline constexpr int kMaxSide = 16384;
 void addMessageLine(const std::string& text);
 // True when the picture file exists inside the adventure's picture folder.
 bool pictureExists(const std::string& file);
+// The most pixels a stretched picture may take (64 MB at 32 bits).
+inline constexpr long long kMaxPixels = 16LL * 1024 * 1024;
+
 // True when a stretched picture of this size may be drawn.
 inline bool drawableSize(int width, int height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           static_cast<long long>(width) * height <= kMaxPixels;
 }
 
 }  // namespace vscreen

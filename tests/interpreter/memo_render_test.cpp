@@ -190,6 +190,14 @@ TEST_F(MemoRenderTest, PictureInputAndRegisters) {
     const QImage money = render("#$,6").image();
     EXPECT_EQ(money, render("1,234.50").image());
     EXPECT_EQ(render("#999 x").image(), render("x").image());
+
+    // Extreme numbers in tags stay within the picture's limits.
+    const Bitmap& wild = render(
+        "#fig,lamp.png,:a,2147483647,-2147483648,2147483647,2147483647,right #posxy,2147483647,2147483647 "
+        "#input,1,,2147483647,2147483647,2147483647 x #mgleft,-2147483648,99 #size,9999,2147483647 y "
+        "#fig,lamp.png,,,,2147483647,5,center z");
+    EXPECT_LE(wild.height(), vmemo::kMaxHeight);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(MemoRenderTest, ScrollThumbSearchEnds) {
