@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QTest>
 #include <cstdlib>
+#include <vector>
 
 #include "common/colour.h"
 #include "common/settings_lines.h"
 #include "common/text.h"
+#include "interpreter/words.h"
 #include "tests/interpreter/interp_support.h"
 
 namespace {
@@ -308,6 +310,37 @@ TEST_F(ScreenWordsTest, SettingsRegistersAndLinks) {
     exec("baseurl= https://");
     EXPECT_EQ(f.WebPrefix, "https://");
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScreenWordsTest, EverySpellingReachesItsInstruction) {
+    const struct {
+        std::vector<const char*> words;
+        TForm3::WordHandler handler;
+    } cases[] = {
+        {{"showobj="}, &TForm3::DoShowObj},
+        {{"tem?", "aquitem?", "objhere?"}, &TForm3::DoObjTest},
+        {{"objeto=", "object="}, &TForm3::DoCurrentObj},
+        {{"getultobj=", "lastobj="}, &TForm3::DoLastObj},
+        {{"instalfonte", "instalfont"}, &TForm3::DoInstallFont},
+        {{"ifqn=", "ifvrn="}, &TForm3::DoTraceOnly},
+        {{"inptdef="}, &TForm3::DoInputDef},
+        {{"inputcode", "inputcode="}, &TForm3::DoInputCode},
+        {{"input", "inptreg=", "input=", "inptcmd="}, &TForm3::DoInput},
+        {{"align="}, &TForm3::DoAlign},
+        {{"legenda=", "subtitle="}, &TForm3::DoLegend},
+        {{"inkey"}, &TForm3::DoInkey},
+        {{"defmsg=", "defmsg", "deftel=", "deftel", "deftela=", "deftela", "defvis=", "defvis", "defcmd=", "defcmd",
+          "deffnc=", "deffnc"},
+         &TForm3::DoDefArea},
+        {{"stretchtel=", "stretchtel", "stretchtela=", "stretchtela"}, &TForm3::DoStretchTel},
+        {{"imgfndtela=", "imgfndtela", "imgfndfunc=", "imgfndfunc"}, &TForm3::DoBackPicture},
+        {{"setmsgout", "setmsgin"}, &TForm3::DoMsgPlace},
+        {{"clearregs", "ckearegs"}, &TForm3::DoClearRegs},
+        {{"baseurl", "baseurl="}, &TForm3::DoBaseUrl},
+        {{"convreg$"}, &TForm3::DoConvRegMoney},
+    };
+    for (const auto& c : cases)
+        for (const char* w : c.words) EXPECT_TRUE(wordTable().find(w) == c.handler) << w;
 }
 
 }  // namespace
