@@ -51,6 +51,9 @@ const WordTable& wordTable() {
         registerTextWords(t);
         registerPictureWords(t);
         registerExitWords(t);
+        registerObjDisplayWords(t);
+        registerInputWords(t);
+        registerLayoutWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -10,6 +10,7 @@
 #include "common/colour.h"
 #include "common/lines.h"
 #include "platform/bitmap.h"
+#include "platform/controls.h"
 #include "platform/form.h"
 
 class TForm3 : public Form {
@@ -184,6 +185,44 @@ public:
     Flow DoLinkScreen();    // "linktel=", "lnktel=", "lnkscr="
     Flow DoIfDir();         // "ifdir="
     Flow DoLinkPanel();     // "linkfunc=", "lnkfnc=", "linkpainel=", "lnkpan=", "linkpan="
+
+    // --- Object display and tests (objdisplay_words.cpp) ----------------------
+    Flow DoShowObj();     // "showobj="
+    Flow DoObjTest();     // "tem?", "aquitem?", "objhere?"
+    Flow DoCurrentObj();  // "objeto=", "object="
+    Flow DoLastObj();     // "getultobj=", "lastobj="
+
+    // --- Input, captions and fonts (input_words.cpp) --------------------------
+    Flow DoInstallFont();  // "instalfonte", "instalfont"
+    Flow DoTraceOnly();    // "ifqn=", "ifvrn="
+    Flow DoInputDef();     // "inptdef="
+    Flow DoInputCode();    // "inputcode", "inputcode="
+    Flow DoInput();        // "input", "inptreg=", "input=", "inptcmd="
+    Flow DoAlign();        // "align="
+    Flow DoLegend();       // "legenda=", "subtitle="
+    Flow DoInkey();        // "inkey"
+    // Enter in the input box: the typed text goes into register MonInputReg
+    // (lines joined by "§"), the box hides and MonInputScript runs.
+    void InputRegEnter();
+
+    // --- Screen layout (layout_words.cpp) --------------------------------------
+    Flow DoDefArea();      // "defmsg", "deftel", "deftela", "defvis", "defcmd", "deffnc" (with and without "=")
+    Flow DoStretchTel();   // "stretchtel=", "stretchtel", "stretchtela=", "stretchtela"
+    Flow DoBackPicture();  // "imgfndtela=", "imgfndtela", "imgfndfunc=", "imgfndfunc"
+    Flow DoMsgPlace();     // "setmsgout", "setmsgin"
+    Flow DoClearRegs();    // "clearregs", "ckearegs"
+    Flow DoBaseUrl();      // "baseurl", "baseurl="
+    Flow DoConvRegMoney(); // "convreg$"
+
+    // --- Memo tag renderer (memo_render.cpp) ------------------------------------
+    // Renders a tagged text into the viewer panel's picture and registers its
+    // links in the hot-area slots 60-99.
+    void RenderMemo(std::string Text, int X, int Y, int Width, int Height, int LineHeight,
+                    const std::string& ThumbColour, const std::string& TrackColour, const std::string& LinkStyle,
+                    QWidget* Panel, Picture* Image, Picture* Backdrop, QLabel* Track, QLabel* Thumb);
+    std::string LinkStyle;          // link decoration word of the memo
+    std::string MemoScrollBar;      // "" shown, "off" hidden, "auto"; also called ScrollBarMode
+    int MemoScrollWidth = 10;       // also called ScrollBarWidth
 
     // --- Labels, trace and statistics ----------------------------------------
     std::string ListLabels() const;

@@ -47,6 +47,9 @@ void registerKelbrixWords(WordTable& table);
 void registerTextWords(WordTable& table);
 void registerPictureWords(WordTable& table);
 void registerExitWords(WordTable& table);
+void registerObjDisplayWords(WordTable& table);
+void registerInputWords(WordTable& table);
+void registerLayoutWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

@@ -111,7 +111,7 @@ void TForm1::createComponents() {
 
     Input = new QLineEdit(Abok0->page("0"));
     Input->setObjectName("Input");
-    InputReg = new QLineEdit(Abok0->page("0"));
+    InputReg = new QPlainTextEdit(Abok0->page("0"));
     InputReg->setObjectName("InputReg");
     InputReg->hide();
 

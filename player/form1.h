@@ -128,7 +128,7 @@ public:
     QPlainTextEdit* MsgMd0 = nullptr;  // text box of display mode "0"
     QLabel* BarraTop = nullptr;        // bar above the text box (shown by moving the box down)
     QLineEdit* Input = nullptr;  // command line
-    QLineEdit* InputReg = nullptr;
+    QPlainTextEdit* InputReg = nullptr;  // input box bound to a register
     QWidget* Abok2 = nullptr;    // functions area
     Picture* TelCmd = nullptr;   // functions area picture
     Picture* btEdic = nullptr;
@@ -254,6 +254,13 @@ public:
     void AppendImage(const std::string& FileName, int X, int Y, int Width, int Height, Bitmap& Target);
     // The pictures of the objects at Location as clickable thumbnails on "tel", "fnc" or "pan".
     void PlaceObjectImages(const std::string& Location, const std::string& Surface);
+
+    // --- Input box and captions (set by the input and caption instructions) ------
+    std::string TextAlign;        // "left", "center", "right"; empty until set
+    int MonInputReg = 0;          // register that receives the typed text
+    std::string MonInputScript;   // script run after the typed text is stored
+    bool MonInputUpper = false;   // typed letters are upper-cased
+    int MemoInputDX = 0, ObjTxtY = 0;  // the input box placed inside the memo
 
     // --- Window chrome ---------------------------------------------------------
     Picture* Topo1 = nullptr;  // title picture at the left of the strip

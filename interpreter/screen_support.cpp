@@ -1,0 +1,22 @@
+#include "interpreter/screen_support.h"
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "player/form1.h"
+
+namespace vscreen {
+
+void addMessageLine(const std::string& text) {
+    QString shown = Form1->Msg->text();
+    if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('\n'))) shown += QLatin1Char('\n');
+    shown += vtext::toQ(text);
+    shown += QLatin1Char('\n');
+    Form1->Msg->setText(shown);
+}
+
+bool pictureExists(const std::string& file) {
+    const std::string& folder = Form1->ImageDir;
+    return !file.empty() && vpath::isInside(folder, file) && vpath::fileExists(folder + file);
+}
+
+}  // namespace vscreen
