@@ -187,4 +187,14 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
     return s;
 }
 
+void trimInPlace(std::string& s) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    size_t end = s.size();
+    while (end > 0 && blank(s[end - 1])) --end;
+    size_t begin = 0;
+    while (begin < end && blank(s[begin])) ++begin;
+    s.resize(end);
+    if (begin > 0) s.erase(0, begin);
+}
+
 }  // namespace vstr

@@ -8,6 +8,8 @@ namespace vstr {
 
 // Trimming drops every character up to and including the blank (codes 0..32).
 std::string trim(std::string_view s);
+// The same in place, without building a new string (script lines in hot loops).
+void trimInPlace(std::string& s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 

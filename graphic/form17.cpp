@@ -27,14 +27,7 @@ namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-void trimInPlace(std::string& s) {
-    size_t end = s.size();
-    while (end > 0 && isBlank(s[end - 1])) --end;
-    size_t begin = 0;
-    while (begin < end && isBlank(s[begin])) ++begin;
-    s.resize(end);
-    if (begin > 0) s.erase(0, begin);
-}
+using vstr::trimInPlace;
 
 // Screen sizes a script may ask for; larger ones are refused before anything
 // is allocated.

@@ -11,17 +11,7 @@
 
 namespace {
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-// Drops blanks and control characters at both ends, in place.
-void trimInPlace(std::string& s) {
-    size_t end = s.size();
-    while (end > 0 && isBlank(s[end - 1])) --end;
-    size_t begin = 0;
-    while (begin < end && isBlank(s[begin])) ++begin;
-    s.resize(end);
-    if (begin > 0) s.erase(0, begin);
-}
+using vstr::trimInPlace;
 
 // "msg+" and "msg=" take the whole rest of the line as their one parameter.
 bool takesWholeText(const std::string& cmd) {
