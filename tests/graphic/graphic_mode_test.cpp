@@ -21,10 +21,10 @@ namespace {
 class GraphicTest : public ProgramTest {
 protected:
     void open(std::vector<std::pair<std::string, std::string>> scripts) {
-        vtest::AdventureSpec spec;
-        spec.scripts = std::move(scripts);
-        vtest::writeAdventure(programDir(), spec);
-        Form1->LoadAdventure(spec.name);
+        vtest::AdventureSpec advSpec;
+        advSpec.scripts = std::move(scripts);
+        vtest::writeAdventure(programDir(), advSpec);
+        Form1->LoadAdventure(advSpec.name);
         Form1->BgColor = "FFFFFF";
         Form1->TextColor = "000000";
         Form1->LinkColor = "0000FF";
