@@ -221,7 +221,7 @@ void Layout::tag(const std::string& word, std::string& current) {
         const int dy = vstr::toIntDef(prm[4].empty() ? "0" : prm[4], 0);
         const int w = vstr::toIntDef(prm[5].empty() ? "300" : prm[5], 300);
         const int h = vstr::toIntDef(prm[6].empty() ? "30" : prm[6], 30);
-        if (h_.placeInput) h_.placeInput(reg, script, dx, dy, dx + penX_, dy + penY_, w, h);
+        if (h_.placeInput) h_.placeInput(reg, script, dx, dy, vnum::add(dx, penX_), vnum::add(dy, penY_), w, h);
         penX_ = vnum::clampToInt(static_cast<long long>(w) + penX_ + dx + 2);
         penY_ = vnum::add(penY_, dy);
     } else if (name == "objeto") {

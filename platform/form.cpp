@@ -18,7 +18,14 @@ Form::~Form() {
     if (g_owner == this) g_owner = nullptr;
 }
 
-void Form::setOwnerWindow(Form* owner) { g_owner = owner; }
+void Form::setOwnerWindow(Form* owner) {
+    g_owner = owner;
+    // The owner's native window exists before any owned one: an owned window
+    // whose native window is made first takes the application's group leader
+    // as its transient parent, and a window manager then lets the full-screen
+    // owner cover it.
+    if (owner) owner->winId();
+}
 
 Form* Form::ownerWindow() { return g_owner; }
 

@@ -77,6 +77,9 @@ TEST_F(WindowsTest, EveryOtherWindowIsAToolWindowOwnedByTheMainWindow) {
     Form2->show();
     ASSERT_NE(Form2->windowHandle(), nullptr);
     EXPECT_EQ(Form2->windowHandle()->transientParent(), Form1->windowHandle());
+    // The launcher is shown by its own create step, before the tools window.
+    ASSERT_NE(Menu2->windowHandle(), nullptr);
+    EXPECT_EQ(Menu2->windowHandle()->transientParent(), Form1->windowHandle());
     // The main window's own strip is no part of the tool windows' tree.
     EXPECT_EQ(Form2->window(), Form2);
 }
