@@ -476,11 +476,16 @@ void TForm3::RenderMemo(std::string Text, int X, int Y, int Width, int Height, i
         // The box stays on the panel notebook, over its place in the memo.
         QPlainTextEdit* box = f.InputReg;
         QWidget* page = box->parentWidget();
-        const QPoint at = page && page->isAncestorOf(Panel) ? Panel->mapTo(page, QPoint(x, y)) : QPoint(x, y);
-        box->setGeometry(at.x(), at.y(), w, hh);
+        // Places and sizes from tags are kept within what a widget can hold.
+        constexpr int kLimit = 16384;
+        x = std::clamp(x, -kLimit, kLimit);
+        y = std::clamp(y, -kLimit, kLimit);
+        QPoint at = page && page->isAncestorOf(Panel) ? Panel->mapTo(page, QPoint(x, y)) : QPoint(x, y);
+        box->setGeometry(std::clamp(at.x(), -2 * kLimit, 2 * kLimit), std::clamp(at.y(), -2 * kLimit, 2 * kLimit),
+                         std::clamp(w, 0, kLimit), std::clamp(hh, 0, kLimit));
         box->raise();
         box->setToolTip(QStringLiteral("*"));
-        box->setProperty("memoTop", y - dy);
+        box->setProperty("memoTop", vnum::sub(y, dy));
         box->show();
         f.MonInputReg = reg;
         f.MonInputScript = script;
