@@ -185,8 +185,11 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::textOut(int x, int y, const std::string& text) {
-    if (bmp_.empty()) {
-        PenX = x + textWidth(text);
+    // Text placed far off the surface is not drawn; the pen still moves,
+    // stopping at the limits of int.
+    constexpr int kReach = 1 << 24;
+    if (bmp_.empty() || x < -kReach || x > kReach || y < -kReach || y > kReach) {
+        PenX = vnum::add(x, textWidth(text));
         PenY = y;
         return;
     }
