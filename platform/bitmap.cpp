@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -153,8 +154,16 @@ void Canvas::setupPainter(QPainter& p) const {
         p.setBrush(toQColor(BrushColor));
 }
 
+namespace {
+// Places and sizes from scripts are clamped this far off a surface before any
+// arithmetic on them: nothing out there is visible, and no sum overflows.
+constexpr int kReach = 1 << 24;
+int reach(int v) { return std::clamp(v, -kReach, kReach); }
+}  // namespace
+
 void Canvas::fillRect(int x1, int y1, int x2, int y2) {
     if (bmp_.empty() || BrushClear) return;
+    x1 = reach(x1), y1 = reach(y1), x2 = reach(x2), y2 = reach(y2);
     QPainter p(&bmp_.image());
     p.fillRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), toQColor(BrushColor));
 }
@@ -171,6 +180,7 @@ void Canvas::lineTo(int x, int y) {
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2) {
     if (bmp_.empty()) return;
+    x1 = reach(x1), y1 = reach(y1), x2 = reach(x2), y2 = reach(y2);
     QPainter p(&bmp_.image());
     setupPainter(p);
     p.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
@@ -178,6 +188,7 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2) {
 
 void Canvas::ellipse(int x1, int y1, int x2, int y2) {
     if (bmp_.empty()) return;
+    x1 = reach(x1), y1 = reach(y1), x2 = reach(x2), y2 = reach(y2);
     QPainter p(&bmp_.image());
     p.setRenderHint(QPainter::Antialiasing, false);
     setupPainter(p);
@@ -187,7 +198,6 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
 void Canvas::textOut(int x, int y, const std::string& text) {
     // Text placed far off the surface is not drawn; the pen still moves,
     // stopping at the limits of int.
-    constexpr int kReach = 1 << 24;
     if (bmp_.empty() || x < -kReach || x > kReach || y < -kReach || y > kReach) {
         PenX = vnum::add(x, textWidth(text));
         PenY = y;
@@ -215,12 +225,15 @@ int Canvas::textHeight(const std::string&) const { return QFontMetrics(toQFont(F
 void Canvas::copyRect(int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh) {
     if (bmp_.empty() || src.empty()) return;
     QPainter p(&bmp_.image());
-    p.drawImage(QRect(dx, dy, dw, dh), src.image(), QRect(sx, sy, sw, sh));
+    p.drawImage(QRect(reach(dx), reach(dy), reach(dw), reach(dh)), src.image(),
+                QRect(reach(sx), reach(sy), reach(sw), reach(sh)));
 }
 
 void Canvas::draw(int x, int y, const Bitmap& src) {
     if (bmp_.empty() || src.empty()) return;
     QImage& dst = bmp_.image();
+    // Wholly off the surface: nothing to draw (and no sum below can overflow).
+    if (x >= dst.width() || y >= dst.height() || x <= -src.width() || y <= -src.height()) return;
     if (!src.Transparent) {
         QPainter p(&dst);
         p.drawImage(x, y, src.image());
