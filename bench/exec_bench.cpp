@@ -132,29 +132,11 @@ BENCHMARK(BM_Labels)->ArgName("blocks")->Arg(1000)->Arg(10000)->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QApplication app(argc, argv);
-
-    char tmpl[] = "/tmp/varnelo-bench-XXXXXX";
-    const std::string dir = std::string(mkdtemp(tmpl)) + "/";
-    std::filesystem::copy(VARNELO_DATA_DIR, dir, std::filesystem::copy_options::recursive);
-    TForm1::setProgramPath(dir + "varnelo3");
-    vapp::setErrorSink([](const std::string&) {});
-    vprogram::createWindows();
-    vbench::openAdventure({{"mix", kMix},
-                           {"reta", straightScript()},
-                           {"rotulos1000", labelScript(1000)},
-                           {"rotulos10000", labelScript(10000)}},
-                          {{5, "cont"}, {7, "flag"}});
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    vprogram::destroyWindows();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return 0;
+    return vbench::run(argc, argv, [] {
+        vbench::openAdventure({{"mix", kMix},
+                               {"reta", straightScript()},
+                               {"rotulos1000", labelScript(1000)},
+                               {"rotulos10000", labelScript(10000)}},
+                              {{5, "cont"}, {7, "flag"}});
+    });
 }

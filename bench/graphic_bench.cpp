@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "common/lines.h"
 #include "graphic/form17.h"
 #include "interpreter/form3.h"
@@ -70,37 +71,19 @@ BENCHMARK(BM_GraphicLines)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QApplication app(argc, argv);
-
-    char tmpl[] = "/tmp/varnelo-bench-XXXXXX";
-    const std::string dir = std::string(mkdtemp(tmpl)) + "/";
-    TForm1::setProgramPath(dir + "varnelo3");
-    vapp::setErrorSink([](const std::string&) {});
-    vprogram::createWindows();
-
-    g_adv = dir + "adv/";
-    std::filesystem::create_directories(g_adv);
-    Form1->AdvDir = g_adv;
-    Form1->RegisterCount = 250;
-    Form1->Registers.assign(251, "");
-    Form1->RegisterNames.assign(251, "");
-    Form1->BgColor = "000000";
-    Form1->TextColor = "FFFFFF";
-    Form1->FontName = "Arial";
-    Form1->FontSize = 12;
-    writePicture(g_adv + "fundo.bmp", 760, 420, 0x204060, 0x406080);
-    writePicture(g_adv + "ator.bmp", 32, 32, clMagenta, 0x00C0FF);
-    Form17->Buf.canvas().BrushColor = 0;
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    vprogram::destroyWindows();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return 0;
+    return vbench::run(argc, argv, [] {
+        g_adv = Form1->ExeDir + "adv/";
+        std::filesystem::create_directories(g_adv);
+        Form1->AdvDir = g_adv;
+        Form1->RegisterCount = 250;
+        Form1->Registers.assign(251, "");
+        Form1->RegisterNames.assign(251, "");
+        Form1->BgColor = "000000";
+        Form1->TextColor = "FFFFFF";
+        Form1->FontName = "Arial";
+        Form1->FontSize = 12;
+        writePicture(g_adv + "fundo.bmp", 760, 420, 0x204060, 0x406080);
+        writePicture(g_adv + "ator.bmp", 32, 32, clMagenta, 0x00C0FF);
+        Form17->Buf.canvas().BrushColor = 0;
+    });
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "common/lines.h"
 #include "common/strutil.h"
 #include "interpreter/form3.h"
@@ -22,40 +23,14 @@ namespace {
 
 constexpr int kTurns = 100000;
 
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+// Three instruction lines per turn; the jump continues after the label.
+std::string loopScript() {
+    return "reg= 1,0\nreg= 2,5\n:loop\ninc 1\nreg+ 2,7\nifreg< 1," + vstr::intToStr(kTurns) + ",loop\nfim\n";
 }
-
-// A program folder with the shipped files and one adventure, opened.
-std::string openAdventure() {
-    char tmpl[] = "/tmp/varnelo-regs-bench-XXXXXX";
-    const std::string dir = std::string(mkdtemp(tmpl)) + "/";
-    std::filesystem::copy(VARNELO_DATA_DIR, dir, std::filesystem::copy_options::recursive);
-    const std::string adv = dir + "bench/";
-    std::filesystem::create_directories(adv);
-    Lines ini = vlines::load(std::string(VARNELO_DATA_DIR) + "/varnelo3.ini");
-    ini.resize(110);
-    ini[4] = "bench";
-    ini[5] = "250";
-    vlines::save(adv + "bench.ini", ini);
-    vlines::save(adv + "bench.rgs", Lines(251));
-    vlines::save(adv + "bench.nrg", Lines(251));
-    vlines::save(adv + "bench.obz", {});
-    vlines::save(adv + "bench.obx", {});
-    const std::string n = vstr::intToStr(kTurns);
-    // Three instruction lines per turn; the jump continues after the label.
-    writeText(adv + "loop.scp",
-              "reg= 1,0\nreg= 2,5\n:loop\ninc 1\nreg+ 2,7\nifreg< 1," + n + ",loop\nfim\n");
-    // Four per turn: the test jumps out, "goto" jumps back.
-    writeText(adv + "gotoloop.scp",
-              "reg= 1,0\nreg= 2,5\n:loop\ninc 1\nreg* 2,3\nifreg= 1," + n + ",done\ngoto loop\n:done\nfim\n");
-
-    TForm1::setProgramPath(dir + "varnelo3");
-    vapp::setErrorSink([](const std::string& m) { std::fprintf(stderr, "error: %s\n", m.c_str()); });
-    vprogram::createWindows();
-    Form1->LoadAdventure("bench");
-    Form1->Modelo = "1";
-    return dir;
+// Four per turn: the test jumps out, "goto" jumps back.
+std::string gotoLoopScript() {
+    return "reg= 1,0\nreg= 2,5\n:loop\ninc 1\nreg* 2,3\nifreg= 1," + vstr::intToStr(kTurns) +
+           ",done\ngoto loop\n:done\nfim\n";
 }
 
 // lines: the lines one run executes, labels included.
@@ -91,18 +66,8 @@ BENCHMARK(BM_RegisterLoopWithGoto)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QApplication app(argc, argv);
-    const std::string dir = openAdventure();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    vprogram::destroyWindows();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return 0;
+    return vbench::run(argc, argv, [] {
+        vbench::openAdventure({{"loop", loopScript()}, {"gotoloop", gotoLoopScript()}}, {});
+        Form1->Modelo = "1";
+    });
 }
