@@ -1,5 +1,10 @@
 #include "platform/form.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <xcb/xcb.h>
+
 namespace {
 Form* g_owner = nullptr;
 }
@@ -42,4 +47,26 @@ void Form::bringToFront(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+bool Form::event(QEvent* e) {
+    // The owner's native window can be made anew (the first web view needs
+    // another kind of surface); windows already shown still name the old one
+    // as theirs, and a window manager would let the owner cover them.
+    if (e->type() == QEvent::WinIdChange && g_owner == this) QTimer::singleShot(0, this, [this] { reannounceOwned(); });
+    return QWidget::event(e);
+}
+
+void Form::reannounceOwned() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !internalWinId()) return;
+    xcb_connection_t* c = x11->connection();
+    const auto owner = static_cast<xcb_window_t>(internalWinId());
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isWindow() || !w->internalWinId()) continue;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->internalWinId()),
+                            XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+    }
+    xcb_flush(c);
 }

@@ -22,4 +22,11 @@ public:
     static void raiseOwned(QWidget* owner);
     // Shows a window and brings it to the front with the keyboard focus.
     static void bringToFront(QWidget* window);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    // Tells the window system again that the owned windows belong to this one.
+    void reannounceOwned();
 };

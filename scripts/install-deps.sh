@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-webengine-dev qt6-multimedia-dev
   libsdl2-dev libsdl2-mixer-dev timgm6mb-soundfont
   libpng-dev libjpeg-dev libgif-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libxcb1-dev
   qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
