@@ -58,9 +58,12 @@ bool Form::event(QEvent* e) {
 }
 
 void Form::reannounceOwned() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !internalWinId()) return;
-    xcb_connection_t* c = x11->connection();
+    // Only the X11 platform has such a window system (the offscreen one offers
+    // the interface without a connection).
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb") || !internalWinId()) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
     const auto owner = static_cast<xcb_window_t>(internalWinId());
     for (QObject* o : children()) {
         auto* w = qobject_cast<QWidget*>(o);
