@@ -216,7 +216,8 @@ protected:
 TEST_F(LauncherGames, ListsTheCompleteAdventuresSortedWhateverTheCase) {
     Menu2->StateList[0] = "1";
     showList();
-    EXPECT_EQ(listItems(Menu2->Games), (Lines{"aldeia", "Castelo", "zona"}));
+    // "demo" is the adventure shipped in the program folder.
+    EXPECT_EQ(listItems(Menu2->Games), (Lines{"aldeia", "Castelo", "demo", "zona"}));
     EXPECT_EQ(Menu2->Abook->activePage(), "Jogos");
     EXPECT_EQ(text(Menu2->lbTit), "Aventuras:");
     EXPECT_TRUE(Form2->isHidden());
