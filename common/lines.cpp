@@ -98,6 +98,18 @@ Lines load(const std::string& name) { return split(readAll(name)); }
 
 void save(const std::string& name, const Lines& lines) { writeAll(name, join(lines)); }
 
+void saveIfChanged(const std::string& name, const Lines& lines) {
+    const std::string bytes = join(lines);
+    // Reading back is far cheaper than replacing the file, which also makes
+    // the file system flush it.
+    try {
+        if (readAll(name) == bytes) return;
+    } catch (const std::exception&) {
+        // Missing or unreadable: written below, which reports what fails.
+    }
+    writeAll(name, bytes);
+}
+
 int indexOf(const Lines& lines, std::string_view s) {
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i] == s) return static_cast<int>(i);

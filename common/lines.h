@@ -19,6 +19,8 @@ std::string join(const Lines& lines);
 Lines load(const std::string& name);
 // Writes a file; raises EFOpenError when it cannot be created.
 void save(const std::string& name, const Lines& lines);
+// As save, but a file that already holds exactly these lines is left alone.
+void saveIfChanged(const std::string& name, const Lines& lines);
 // Raw bytes of a file, or EFOpenError.
 std::string readAll(const std::string& name);
 void writeAll(const std::string& name, std::string_view bytes);

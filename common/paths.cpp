@@ -52,15 +52,20 @@ std::string resolve(const std::string& name) {
     return out;
 }
 
-bool fileExists(const std::string& name) {
+namespace {
+// The status of a name as written, or of the file it names by letter case:
+// one look at the file system when the name is exact, as it nearly always is.
+fs::file_status statusOf(const std::string& name) {
     std::error_code ec;
-    return !name.empty() && fs::is_regular_file(resolve(name), ec);
+    const fs::file_status exact = fs::status(vtext::toUtf8(vstr::replaceAll(name, "\\", "/")), ec);
+    if (fs::exists(exact)) return exact;
+    return fs::status(resolve(name), ec);
 }
+}  // namespace
 
-bool dirExists(const std::string& name) {
-    std::error_code ec;
-    return !name.empty() && fs::is_directory(resolve(name), ec);
-}
+bool fileExists(const std::string& name) { return !name.empty() && fs::is_regular_file(statusOf(name)); }
+
+bool dirExists(const std::string& name) { return !name.empty() && fs::is_directory(statusOf(name)); }
 
 bool isInside(const std::string& folder, const std::string& name) {
     (void)folder;

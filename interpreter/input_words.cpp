@@ -128,6 +128,7 @@ TForm3::Flow TForm3::DoInstallFont() {
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         const QString name = vtext::toQ(Prm1);
         if (!families.isEmpty() && !families.contains(name)) QFont::insertSubstitution(name, families.first());
+        forgetResolvedFonts();
     }
     vapp::processMessages();
     return Flow::Done;

@@ -13,6 +13,7 @@
 #include "common/numbers.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "platform/picture_cache.h"
 #include "platform/picture_limits.h"
 
 namespace {
@@ -36,7 +37,45 @@ QFont toQFont(const FontSpec& f) {
     q.setStrikeOut(f.StrikeOut);
     return q;
 }
+
+// Text boxes measure and draw word by word; resolving a font and its metrics
+// for every word costs far more than the drawing, so the last fonts are kept.
+struct ResolvedFont {
+    FontSpec spec;
+    QFont font;
+    QFontMetrics metrics;
+};
+
+bool sameFace(const FontSpec& a, const FontSpec& b) {
+    return a.Size == b.Size && a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline &&
+           a.StrikeOut == b.StrikeOut && a.Name == b.Name;
+}
+
+std::vector<ResolvedFont>& keptFonts() {
+    static std::vector<ResolvedFont> kept;
+    return kept;
+}
+
+const ResolvedFont& resolved(const FontSpec& f) {
+    constexpr size_t kKept = 8;
+    std::vector<ResolvedFont>& kept = keptFonts();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (!sameFace(kept[i].spec, f)) continue;
+        // Most recently used first.
+        if (i != 0) std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
+                                kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return kept.front();
+    }
+    if (kept.size() == kKept) kept.pop_back();
+    QFont q = toQFont(f);
+    kept.insert(kept.begin(), ResolvedFont{f, q, QFontMetrics(q)});
+    return kept.front();
+}
 }  // namespace
+
+// A font installed or removed while the program runs changes what a name
+// resolves to.
+void forgetResolvedFonts() { keptFonts().clear(); }
 
 FontSpec makeFont(const std::string& name, int size, TColor colour, bool bold, bool italic, bool underline) {
     FontSpec f;
@@ -91,11 +130,14 @@ void Bitmap::setSize(int w, int h) {
     img_ = n;
 }
 
-void Bitmap::setImage(const QImage& img) {
-    img_ = img.convertToFormat(QImage::Format_RGB32);
-    img_.setDotsPerMeterX(kDotsPerMeter);
-    img_.setDotsPerMeterY(kDotsPerMeter);
+QImage asScreenImage(const QImage& img) {
+    QImage out = img.convertToFormat(QImage::Format_RGB32);
+    out.setDotsPerMeterX(kDotsPerMeter);
+    out.setDotsPerMeterY(kDotsPerMeter);
+    return out;
 }
+
+void Bitmap::setImage(const QImage& img) { img_ = asScreenImage(img); }
 
 void Bitmap::clear() { img_ = QImage(); }
 
@@ -111,16 +153,19 @@ void Bitmap::loadFromFile(const std::string& name) {
         return true;
     }();
     (void)limited;
-    QImageReader reader(QString::fromStdString(vpath::resolve(name)));
-    const QSize size = reader.size();
-    if (size.isValid() && !vpicture::sizeAllowed(size.width(), size.height()))
-        throw EFOpenError(vpath::openErrorText(name));
-    QImage img;
-    // A format whose header gives no size is checked once read; the reader's
-    // allocation limit has kept its memory in bounds.
-    if (!reader.read(&img) || !vpicture::sizeAllowed(img.width(), img.height()))
-        throw EFOpenError(vpath::openErrorText(name));
-    setImage(img);
+    const std::string path = vpath::resolve(name);
+    setImage(vpicture::decodedOnce(path, [&] {
+        QImageReader reader(QString::fromStdString(path));
+        const QSize size = reader.size();
+        if (size.isValid() && !vpicture::sizeAllowed(size.width(), size.height()))
+            throw EFOpenError(vpath::openErrorText(name));
+        QImage img;
+        // A format whose header gives no size is checked once read; the reader's
+        // allocation limit has kept its memory in bounds.
+        if (!reader.read(&img) || !vpicture::sizeAllowed(img.width(), img.height()))
+            throw EFOpenError(vpath::openErrorText(name));
+        return asScreenImage(img);
+    }));
 }
 
 void Bitmap::saveToFile(const std::string& name) const {
@@ -204,9 +249,9 @@ void Canvas::textOut(int x, int y, const std::string& text) {
         return;
     }
     QPainter p(&bmp_.image());
-    QFont f = toQFont(Font);
-    p.setFont(f);
-    QFontMetrics fm(f);
+    const ResolvedFont& rf = resolved(Font);
+    p.setFont(rf.font);
+    const QFontMetrics& fm = rf.metrics;
     QString s = vtext::toQ(text);
     QRect r(x, y, fm.horizontalAdvance(s), fm.height());
     if (!BrushClear) p.fillRect(r, toQColor(BrushColor));
@@ -217,10 +262,10 @@ void Canvas::textOut(int x, int y, const std::string& text) {
 }
 
 int Canvas::textWidth(const std::string& text) const {
-    return QFontMetrics(toQFont(Font)).horizontalAdvance(vtext::toQ(text));
+    return resolved(Font).metrics.horizontalAdvance(vtext::toQ(text));
 }
 
-int Canvas::textHeight(const std::string&) const { return QFontMetrics(toQFont(Font)).height(); }
+int Canvas::textHeight(const std::string&) const { return resolved(Font).metrics.height(); }
 
 void Canvas::copyRect(int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh) {
     if (bmp_.empty() || src.empty()) return;

@@ -26,6 +26,13 @@ inline FontSpec makeFont(const std::string& name, int size, TColor colour, const
     return makeFont(name, size, colour, style.bold, style.italic, style.underline);
 }
 
+// Drops the fonts that text drawing keeps resolved, after the fonts the
+// program can use have changed.
+void forgetResolvedFonts();
+
+// A picture in the form every drawing surface holds (32-bit, 96 dots per inch).
+QImage asScreenImage(const QImage& img);
+
 class Bitmap;
 
 class Canvas {

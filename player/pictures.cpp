@@ -8,6 +8,7 @@
 #include "platform/app.h"
 #include "platform/gif.h"
 #include "platform/jpeg.h"
+#include "platform/picture_cache.h"
 #include "player/form1.h"
 #include "player/png_reader.h"
 
@@ -33,9 +34,11 @@ void loadByExtension(const std::string& folder, const std::string& file, Bitmap&
     if (contains(file, ".png")) {
         if (!allowed) throw EFOpenError("Error Opening File " + name + "!");
         if (pngIntoNewBitmap) {
-            Bitmap decoded;
-            LoadPng(name, decoded);
-            bitmap.setImage(decoded.image());
+            bitmap.setImage(vpicture::decodedOnce(vpath::resolve(name), [&] {
+                Bitmap decoded;
+                LoadPng(name, decoded);
+                return asScreenImage(decoded.image());
+            }));
         } else {
             LoadPng(name, bitmap);
         }

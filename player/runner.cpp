@@ -298,8 +298,8 @@ void TForm1::FinishRun() {
 
     // Nothing is saved while no adventure is open: there is no folder to save into.
     if (!AdvName.empty()) {
-        vlines::save(AdvDir + AdvName + ".rgs", Registers);
-        vlines::save(AdvDir + AdvName + ".obx", Objects);
+        vlines::saveIfChanged(AdvDir + AdvName + ".rgs", Registers);
+        vlines::saveIfChanged(AdvDir + AdvName + ".obx", Objects);
     }
     vapp::processMessages();
     if (Form2 && Form2->isVisible()) Form2->FillRegisterList();

@@ -423,7 +423,7 @@ TEST_F(NewAdventure, CreatesTheTemplateFilesListsAndOpensIt) {
     EXPECT_EQ(Form1->Script, "start");
     EXPECT_EQ(Form1->IniScp, "start");
     EXPECT_EQ(Form1->RetScp, "start");
-    EXPECT_EQ(listItems(Menu2->Games), (Lines{"aldeia", "Castelo", "minha_aventura", "zona"}));
+    EXPECT_EQ(listItems(Menu2->Games), (Lines{"aldeia", "Castelo", "demo", "minha_aventura", "zona"}));
 
     // Its template media load: the opening shows the end button's picture.
     doubleClick("minha_aventura");

@@ -1,0 +1,78 @@
+#include "platform/picture_cache.h"
+
+#include <sys/stat.h>
+
+#include <list>
+
+namespace vpicture {
+namespace {
+
+struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    long long mtimeNs = 0;
+    long long ctimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+struct Kept {
+    std::string path;
+    Stamp stamp;
+    QImage image;
+};
+
+// A few pictures and a bound on their memory: enough for a screen's pieces.
+constexpr size_t kMaxKept = 32;
+constexpr long long kMaxKeptBytes = 64LL << 20;
+
+std::list<Kept>& kept() {
+    static std::list<Kept> list;
+    return list;
+}
+
+bool stampOf(const std::string& path, Stamp& s) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    s.ctimeNs = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
+    return true;
+}
+
+}  // namespace
+
+QImage decodedOnce(const std::string& path, const std::function<QImage()>& decode) {
+    Stamp now;
+    if (!stampOf(path, now)) return decode();
+    auto& list = kept();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->path != path) continue;
+        if (it->stamp == now) {
+            list.splice(list.begin(), list, it);  // most recently used first
+            return list.front().image;
+        }
+        list.erase(it);
+        break;
+    }
+    QImage image = decode();
+    if (image.isNull() || image.sizeInBytes() > kMaxKeptBytes) return image;
+    list.push_front(Kept{path, now, image});
+    long long bytes = 0;
+    size_t count = 0;
+    for (auto it = list.begin(); it != list.end();) {
+        bytes += it->image.sizeInBytes();
+        ++count;
+        if (count > kMaxKept || bytes > kMaxKeptBytes)
+            it = list.erase(it);
+        else
+            ++it;
+    }
+    return image;
+}
+
+void forgetDecoded() { kept().clear(); }
+
+}  // namespace vpicture

@@ -1,0 +1,70 @@
+// Files the program keeps from one run to the next: decoded pictures are read
+// again once their file changes, and line files holding the same lines are not
+// written again.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "common/colour.h"
+#include "common/lines.h"
+#include "platform/bitmap.h"
+#include "tests/support.h"
+
+namespace {
+
+constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+void writeBmp(const std::string& path, TColor c) {
+    Bitmap b(4, 3);
+    b.fill(c);
+    b.saveToFile(path);
+}
+
+TColor loaded(const std::string& path) {
+    Bitmap b;
+    b.loadFromFile(path);
+    return b.canvas().pixel(1, 1);
+}
+
+}  // namespace
+
+TEST(KeptPictures, AChangedFileIsReadAgain) {
+    vtest::TempDir dir;
+    const std::string file = dir.path() + "p.bmp";
+    writeBmp(file, kRed);
+    EXPECT_EQ(loaded(file), kRed);
+    EXPECT_EQ(loaded(file), kRed);
+
+    // Replaced through a new file, and rewritten in place at the same size.
+    writeBmp(file, kBlue);
+    EXPECT_EQ(loaded(file), kBlue);
+    writeBmp(dir.path() + "q.bmp", kGreen);
+    const std::string bytes = vtest::readFile(dir.path() + "q.bmp");
+    const ino_t before = inodeOf(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_EQ(inodeOf(file), before);
+    EXPECT_EQ(loaded(file), kGreen);
+
+    // A file that is gone is an error, not the picture it once held.
+    std::remove(file.c_str());
+    Bitmap b;
+    EXPECT_ANY_THROW(b.loadFromFile(file));
+}
+
+TEST(KeptLineFiles, SameLinesLeaveTheFileAloneAndOtherLinesReplaceIt) {
+    vtest::TempDir dir;
+    const std::string file = dir.path() + "a.rgs";
+    vlines::saveIfChanged(file, {"um", "dois"});
+    EXPECT_EQ(vtest::readFile(file), "um\r\ndois\r\n");
+    const ino_t first = inodeOf(file);
+    vlines::saveIfChanged(file, {"um", "dois"});
+    EXPECT_EQ(inodeOf(file), first);
+    vlines::saveIfChanged(file, {"um", "tres"});
+    EXPECT_EQ(vtest::readFile(file), "um\r\ntres\r\n");
+}
