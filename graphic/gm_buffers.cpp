@@ -113,7 +113,7 @@ Flow TForm17::DoFrame() {
             LoadPictureToImage(p[0], BufFrm);
         }
         StripFrames = frames;
-        StripDir = p[2] == "v" || p[2] == "V" || p[2] == "vertical" ? "V" : "H";
+        StripDir.assign(1, p[2] == "v" || p[2] == "V" || p[2] == "vertical" ? 'V' : 'H');
         const Bitmap& strip = BufFrm->bitmap();
         StripFrameW = StripDir == "H" ? strip.width() / frames : strip.width();
         StripFrameH = StripDir == "H" ? strip.height() : strip.height() / frames;

@@ -44,7 +44,11 @@ TileMapData parse(const Lines& lines) {
             const int hi = 2 * c < line.size() ? hexDigit(line[2 * c]) : -1;
             const int lo = 2 * c + 1 < line.size() ? hexDigit(line[2 * c + 1]) : -1;
             // A short line or a pair that is not hexadecimal: the reader's own message.
-            if (hi < 0 || lo < 0) vstr::toInt("$" + vstr::copy(line, static_cast<long long>(2 * c + 1), 2));
+            if (hi < 0 || lo < 0) {
+                std::string text(1, '$');
+                text += vstr::copy(line, static_cast<long long>(2 * c + 1), 2);
+                vstr::toInt(text);
+            }
             map.Cells[k] = static_cast<unsigned char>(hi * 16 + lo);
         }
     }
