@@ -164,7 +164,10 @@ Flow TForm17::DoScanPlot() {
                 if (vapp::terminated()) return Flow::Done;
             }
         }
-        if (mode == "ON") show(static_cast<int>(std::min<long long>(10LL * delay, INT32_MAX)));
+        if (mode == "ON")
+            show(static_cast<int>(std::min<long long>(10LL * delay, INT32_MAX)));
+        else
+            vapp::keepResponsive();  // a large picture shown at once can still be stopped
     }
     return Flow::Done;
 }
