@@ -151,6 +151,18 @@ TEST_F(GameTest, ScaledPlotAndScanplot) {
     EXPECT_EQ(bufAt(5, 7), kInk);
     EXPECT_EQ(bufAt(6, 8), kInk);
     EXPECT_EQ(bufAt(7, 9), kPaper);
+    // A picture at a cell: the place is not scaled, the size is.
+    writePicture("dot.bmp", 20, 20, [](int, int) { return kGreen; });
+    line("putplot= 2,3,dot.bmp");
+    EXPECT_EQ(bufAt(10, 15), kGreen);
+    EXPECT_EQ(bufAt(19, 24), kGreen);
+    EXPECT_EQ(bufAt(20, 25), kPaper);
+    // The place of scanplot is scaled into cells: 10 x 0.5 starts at cell 5.
+    writePicture("one.bmp", 1, 1, [](int, int) { return kRed; });
+    line("clearplot");
+    line("scanplot one.bmp,10,10");
+    EXPECT_EQ(cell(5, 5), 255);
+    EXPECT_EQ(cell(10, 10), 0);
     line("modo= 1");
     // A 3 x 2 picture whose first pixel has the background colour.
     writePicture("scan.bmp", 3, 2, [](int x, int y) { return x == 0 && y == 0 ? kPaper : (x == 1 ? kRed : kGreen); });
