@@ -51,6 +51,12 @@ const GmWordTable& gmWordTable() {
         registerGmRegisterWords(t);
         registerGmScreenWords(t);
         registerGmTextWords(t);
+        registerGmGridWords(t);
+        registerGmShapeWords(t);
+        registerGmInputWords(t);
+        registerGmBufferWords(t);
+        registerGmTileWords(t);
+        registerGmSpriteWords(t);
         return t;
     }();
     return table;
@@ -80,6 +86,8 @@ TForm17::TForm17() : Form("Form17") {
     BufShp = new Picture(junk, "BufShp");
     BufFnd = new Picture(junk, "BufFnd");
     Abook->setActivePage("Default");
+    SetUpInputBox();
+    FRate.onTimer = [this] { FRateTimer(); };
     vapp::guarded([this] { FormCreate(); });
 }
 

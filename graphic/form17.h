@@ -17,6 +17,28 @@ class Picture;
 class Notebook;
 class QLineEdit;
 
+// One named animation strip of the graphic mode.
+struct TSprite {
+    std::string Name;
+    std::string FileName;
+    ::Bitmap Bitmap;  // frames of equal width side by side
+    int X = 0, Y = 0;
+    int StripHeight = 0, StripWidth = 0;
+    int Frames = 0;
+    int Frame = 0;
+    int BoxX = 0, BoxY = 0, BoxWidth = 0, BoxHeight = 0;
+    double Zoom = 0.0;
+    int FramesPerStep = 0;
+    int Countdown = 0;
+};
+
+// A tile map as loaded from its file: tile numbers by map row and column.
+struct TileMapData {
+    int Cols = 0, Rows = 0;
+    std::vector<unsigned char> Cells;  // Rows x Cols, row by row
+    int at(int col, int row) const { return Cells[static_cast<size_t>(row) * Cols + col]; }
+};
+
 class TForm17 : public Form {
 public:
     TForm17();
@@ -187,6 +209,90 @@ public:
     // --- Words: text boxes (gm_text.cpp) ----------------------------------------------
     Flow DoClearText();
     Flow DoTextBox();
+
+    // --- Plot grid (gm_grid.cpp) -----------------------------------------------------------
+    static constexpr int GridCols = 190, GridRows = 105;
+    std::array<unsigned char, GridCols * GridRows> PlotGrid{};
+    int CellW = 5, CellH = 5;
+    int PlotX = 0, PlotY = 0;
+    // The value of a grid cell, -1 for a cell outside the grid.
+    int GridCell(long long x, long long y) const;
+    // Stores the low eight bits of v in a cell of the grid; a cell outside it is left alone.
+    void SetGridCell(long long x, long long y, int v);
+    void ClearGrid() { PlotGrid.fill(0); }
+    Flow DoClearPlot();
+    Flow DoDefPlot();
+    Flow DoPlot();
+    Flow DoIfPlot();
+    Flow DoGetPlot();
+    Flow DoSetPlot();
+    Flow DoPutPlot();
+    Flow DoPlotXY();
+    Flow DoLinePlot();
+    Flow DoScanPlot();
+
+    // --- Pixels and shapes (gm_shapes.cpp) -------------------------------------------------
+    int PixelSize = 1;
+    int PenX = 0, PenY = 0;
+    void PutBigPixel(int x, int y, TColor colour);
+    Flow DoDefPixel();
+    Flow DoPixel();
+    Flow DoMoveTo();
+    Flow DoLineTo();
+    Flow DoEllipse();
+    Flow DoRect();
+    Flow DoPaint();
+    Flow DoGetRgb();
+    Flow DoPutRgb();
+
+    // --- Input and mouse (gm_input.cpp) ------------------------------------------------------
+    int InputRegister = 0;
+    std::string InputTarget;
+    bool UpperInput = false;
+    // The input box's key press: Key may be replaced; Enter stores the text and runs the target.
+    void InputRegKeyPress(char& Key);
+    void SetUpInputBox();
+    Flow DoInkey();
+    Flow DoInputDef();
+    Flow DoInput();
+    Flow DoGetMouse();
+    Flow DoGetMousePress();
+
+    // --- Buffers, scrolling and frame rate (gm_buffers.cpp) ------------------------------
+    std::string StripFile, StripDir;
+    int StripFrames = 0, StripFrameW = 0, StripFrameH = 0;
+    std::string BackdropFile;
+    int FrameReg = 0;
+    void ScrollRegion(const std::string& direction, int X, int Y, int W, int H, int distance, Bitmap& target);
+    void FRateTimer();
+    Flow DoCopyBuffer();
+    Flow DoCopyBakBuf();
+    Flow DoSwapBuf();
+    Flow DoBackdrop();
+    Flow DoFrame();
+    Flow DoHitTest();
+    Flow DoScroll();
+    Flow DoFlip();
+    Flow DoFrameRate();
+
+    // --- Tile maps (gm_tiles.cpp) ---------------------------------------------------------
+    TileMapData SG2;  // the map table
+    std::string MapFile, TileSetFile;
+    int MapX = 0, MapY = 0, MapCols = 1, MapRows = 1, MapRow0 = 0, MapCol0 = 0;
+    void LoadTileMap(const std::string& name);
+    // Draws tile n of the tile set into the cell (x, y) of Buf.
+    void DrawTile(long long x, long long y, int n, bool transparent);
+    Flow DoTileMap();
+    Flow DoTile();
+    Flow DoTiles();
+
+    // --- Sprites (gm_sprites.cpp) ---------------------------------------------------------
+    std::vector<TSprite> Sprites;  // records are never removed
+    // The last sprite of that name, nullptr for none.
+    TSprite* FindSprite(const std::string& name);
+    Flow DoLoadSprite();
+    Flow DoSprite();
+    Flow DoCollSprite();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -120,6 +120,8 @@ void TForm17::clearBox(Bitmap& target, bool screen) {
         }
         c.BrushColor = colour;
         gmpix::fill(target, 0, 0, Tela->bitmap().width(), Tela->bitmap().height(), colour);
+        // The whole buffer cleared is a new level: the grid empties too.
+        if (!screen) ClearGrid();
         return;
     }
     const TColor colour = vcolour::fromText(p[1].empty() ? Form1->BgColor : p[1]);
