@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include "common/colour.h"
 #include "common/paths.h"
@@ -83,8 +84,16 @@ void TForm2::createRainPage(QWidget* page) {
     lbChuva->move(10, 6);
     lbChuva->adjustSize();
 
-    Chuva = new Picture(page, "Chuva");
-    Chuva->setGeometry(10, 32, 655, 273);
+    // The picture takes the player screen's size, which may be larger than the
+    // page: it scrolls inside its box.
+    auto* box = new QScrollArea(page);
+    box->setObjectName("ChuvaBox");
+    box->setFrameShape(QFrame::NoFrame);
+    box->setGeometry(10, 32, 657, 275);
+    box->setWidgetResizable(false);
+    Chuva = new Picture(nullptr, "Chuva");
+    Chuva->resize(655, 273);
+    box->setWidget(Chuva);
 
     auto* keys = new RainEditKeys(this);
     auto edit = [&](const char* name, const char* caption, const char* text, int x, int y, int w) {
