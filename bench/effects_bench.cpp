@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     return vbench::run(argc, argv, [] {
         vbench::openAdventure({}, {});
         TForm1& f = *Form1;
-        f.Modelo = "1";
+        f.Modelo.assign(1, '1');
         f.Tela->resize(kW, kH);
         f.Tela->bitmap().setSize(kW, kH);
         paint(g_screen, 1);

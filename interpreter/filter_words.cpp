@@ -228,7 +228,8 @@ TForm3::Flow TForm3::DoRain() {
     } else if (action == "int") {
         const int interval = Prm2.empty() ? 40 : vstr::toIntDef(Prm2, 40);
         f.Chuva.setInterval(interval);
-        TraceLine += "," + vstr::intToStr(interval);
+        TraceLine += ',';
+        TraceLine += vstr::intToStr(interval);
     } else if (action == "wgotas") {
         f.ChuvaTag = Prm2.empty() ? 20 : vstr::toIntDef(Prm2, 20);
         TraceLine += action + "," + vstr::intToStr(f.ChuvaTag);

@@ -142,7 +142,9 @@ void TForm2::createRainPage(QWidget* page) {
 void TForm2::btGerarClick() {
     Bitmap& b = rainPicture(Chuva);
     // A colour that is not hexadecimal ends here, before any drop.
-    const TColor colour = vstr::toInt("$" + TForm1::SwapRGB(textOf(Edc4)));
+    std::string hex = "$";
+    hex += TForm1::SwapRGB(textOf(Edc4));
+    const TColor colour = vstr::toInt(hex);
     const int count = vstr::toIntDef(textOf(Edc1), 250);
     const int bound = vstr::toIntDef(textOf(Edc2), 3);
     const int w = b.width(), h = b.height();
