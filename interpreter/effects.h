@@ -67,8 +67,8 @@ void Blinds(Bitmap& dest, const Bitmap& source, int offset, int bands);
 
 // One step of a scroll transition: dest moves by step pixels, the uncovered
 // strip takes source's strip from the opposite edge, and source moves the same
-// way; the sizes used are dest's. (The instruction's own text calls these the
-// buffer scrolls: ScrollBuffersUp, ...Down, ...Left, ...Right.)
+// way; the sizes used are dest's. Also called the buffer scrolls
+// (ScrollBuffersUp, ScrollBuffersDown, ScrollBuffersLeft, ScrollBuffersRight).
 void ScrollUpTransition(Bitmap& dest, Bitmap& source, std::uint8_t step);
 void ScrollDownTransition(Bitmap& dest, Bitmap& source, std::uint8_t step);
 void ScrollLeftTransition(Bitmap& dest, Bitmap& source, std::uint8_t step);
