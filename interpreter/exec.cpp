@@ -44,6 +44,8 @@ const WordTable& wordTable() {
         registerObjDisplayWords(t);
         registerInputWords(t);
         registerLayoutWords(t);
+        registerEffectsWords(t);
+        registerFilterWords(t);
         registerGotoWord(t);
         return t;
     }();

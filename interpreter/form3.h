@@ -214,6 +214,15 @@ public:
     Flow DoBaseUrl();      // "baseurl", "baseurl="
     Flow DoConvRegMoney(); // "convreg$"
 
+    // --- Screen effects (effects_words.cpp) --------------------------------------
+    Flow DoFxTela();       // "fxTela", "fxTela=", "fxtela", "fxtela="
+
+    // --- Picture filters and rain (filter_words.cpp) ------------------------------
+    Flow DoGray();         // "cinza=", "gray=", "cinza", "gray"
+    Flow DoColorFilter();  // "filtracor", "colorfilter", "filtracor=", "colorfilter="
+    Flow DoNegative();     // "negativo", "negative", "negativo=", "negative="
+    Flow DoRain();         // "chuva=", "rain=", "rain", "chuva"
+
     // --- Memo tag renderer (memo_render.cpp) ------------------------------------
     // Renders a tagged text into the viewer panel's picture and registers its
     // links in the hot-area slots 60-99.

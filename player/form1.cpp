@@ -136,6 +136,7 @@ void TForm1::createComponents() {
     Splash = new Picture(this, "Splash");
     Splash->onClick = [this] { V_GUARD(SplashClick()); };
     RunTimer.onTimer = [this] { RunTimerTimer(); };
+    Chuva.onTimer = [this] { ChuvaTimer(); };
     createChrome();
     connectMouseHandlers();
     installCommandLine();

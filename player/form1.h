@@ -359,6 +359,17 @@ public:
     void StoreKeyName(int reg);
     bool IsKeyDown(int key) const;
 
+    // --- Rain overlay (rain.cpp) ---------------------------------------------------
+    // The overlay timer (40 ms by default); ChuvaTag, its Tag, is the number of
+    // pixels the overlay moves down per tick.
+    Timer Chuva{40, true};
+    int ChuvaTag = 20;
+    std::string RainFile;  // the overlay picture's file name; "on" needs one
+    Bitmap BkTel;          // the still background, taken from the back buffer by "on"
+    // One tick: background, overlay, second layer and head-up picture composed
+    // onto the screen picture; the overlay then moves down with wrap-around.
+    void ChuvaTimer();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

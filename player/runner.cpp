@@ -146,6 +146,7 @@ void TForm1::StartFreshRun(std::string name) {
     GosubScript.clear();
     GosubLine = -1;
     RainFile2.clear();
+    Chuva.setEnabled(false);
     ResetLinks();
     setCursor(Qt::ArrowCursor);
     ClickScript.clear();

@@ -101,7 +101,8 @@ void TForm2::createComponents() {
     LstRegs->setGeometry(5, 5, 470, 400);
     setListColumns(LstRegs, LstRegsColumns);
     createConfigPage(Abook->addPage("Config"));
-    for (const char* caption : {"Objetos", "Persons", "Midias", "Chuva"}) Abook->addPage(caption);
+    for (const char* caption : {"Objetos", "Persons", "Midias"}) Abook->addPage(caption);
+    createRainPage(Abook->addPage("Chuva"));
     QWidget* sorteio = Abook->addPage("Sorteio");
     auto* soon = new QLabel(vtext::toQ("Em breve teremos sorteios aqui!"), sorteio);
     soon->setFont(pixelFont("Arial", 19, true, true));

@@ -154,6 +154,25 @@ public:
     // The page's controls take the open adventure's settings lines.
     void FillConfigPage();
 
+    // --- Page "Chuva" (rain_page.cpp) -------------------------------------------
+    QLabel* lbChuva = nullptr;      // "Modelador de chuva:"
+    Picture* Chuva = nullptr;       // the rain picture being built
+    QLineEdit* Edc1 = nullptr;      // drop count, "250"
+    QLineEdit* Edc2 = nullptr;      // height bound of a drop, "3"
+    QLineEdit* Edc3 = nullptr;      // file name without extension, "chuva"
+    QLineEdit* Edc4 = nullptr;      // drop colour RRGGBB, "FFFFFF"
+    QFrame* crChuva = nullptr;      // swatch of the colour last picked
+    Picture* Image24 = nullptr;     // colour palette
+    QPushButton* btGerar = nullptr;       // "gerar arquivo bmp"
+    QPushButton* SpeedButton4 = nullptr;  // "limpar tudo"
+    // Adds drops to the picture and saves it as a bitmap file.
+    void btGerarClick();
+    // Fills the picture with the transparent colour.
+    void SpeedButton4Click();
+    void Image24MouseDown(int x, int y);
+    // Keys of the four edits (Qt key codes): Enter is swallowed. True when swallowed.
+    bool Edc1KeyPress(int key);
+
     // --- State --------------------------------------------------------------
     bool ScriptModified = false;
     int CaretLine = 0;
@@ -213,6 +232,7 @@ private:
     void createComponents();
     void createScriptPage(QWidget* page);
     void createConfigPage(QWidget* page);
+    void createRainPage(QWidget* page);
     void installKeyPreview();
     // Text and name go into the editor together.
     void putScript(const std::string& fileName, const Lines& lines);

@@ -148,6 +148,10 @@ void TMenu2::createPrincipalPage(QWidget* page) {
     Label14->setGeometry(75, 360, 120, 36);
     setTextColour(Label14, QColor(87, 87, 87));
     Label14->installEventFilter(new CaptionClick(this, [this] { V_GUARD(Short10Click()); }));
+
+    btChuva = label(page, "btChuva", "chuva", pixelFont("Arial", 13, true), 5, 612);
+    btChuva->setCursor(Qt::PointingHandCursor);
+    btChuva->installEventFilter(new CaptionClick(this, [this] { V_GUARD(btChuvaClick()); }));
 }
 
 void TMenu2::createInicioPage(QWidget* page) {

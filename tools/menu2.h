@@ -49,6 +49,7 @@ public:
     QLabel* Label123 = nullptr;  // "reset posição das janelas"
     Picture* Short10 = nullptr;  // the settings page of the tools window
     QLabel* Label14 = nullptr;   // "Parâmetros e elementos do jogo."
+    QLabel* btChuva = nullptr;   // "chuva": the rain page of the tools window
 
     // Page "Inicio".
     Picture* Image1 = nullptr;  // product picture
@@ -87,6 +88,8 @@ public:
     void Short1Click();
     // The tools window at its settings page "Config".
     void Short10Click();
+    // The tools window at its rain page, the picture the player screen's size.
+    void btChuvaClick();
 
     // --- New adventure -----------------------------------------------------------
     void btNewClick();
