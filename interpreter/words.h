@@ -50,6 +50,9 @@ void registerExitWords(WordTable& table);
 void registerObjDisplayWords(WordTable& table);
 void registerInputWords(WordTable& table);
 void registerLayoutWords(WordTable& table);
+void registerSoundWords(WordTable& table);
+void registerFloatWords(WordTable& table);
+void registerSnapshotWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

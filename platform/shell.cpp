@@ -3,6 +3,10 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 #include <QUrl>
 
 #include "common/paths.h"
@@ -48,6 +52,36 @@ void open(const std::string& file, const std::string& parameters) {
         // The shell also takes a bare "www." name for a web address.
         QDesktopServices::openUrl(QUrl::fromUserInput(vtext::toQ(file)));
     }
+}
+
+bool startAndWait(const std::string& program, const std::string& parameters, const std::string& folder,
+                  const std::function<bool()>& waitStep) {
+    if (program.empty()) return false;
+    const QFileInfo info(QString::fromStdString(vpath::resolve(program)));
+    QString exe;
+    if (info.isFile() && info.isExecutable()) {
+        exe = info.absoluteFilePath();
+    } else if (!info.exists() && program.find('/') == std::string::npos && program.find('\\') == std::string::npos) {
+        // A bare program name is looked up on the search path.
+        exe = QStandardPaths::findExecutable(vtext::toQ(program));
+    }
+    if (exe.isEmpty()) {
+        if (!info.exists() && !hasScheme(program)) return false;
+        open(program, parameters);
+        return true;
+    }
+    qint64 pid = 0;
+    QProcess p;
+    p.setProgram(exe);
+    p.setArguments(QProcess::splitCommand(vtext::toQ(parameters)));
+    if (!folder.empty()) p.setWorkingDirectory(QString::fromStdString(vpath::resolve(folder)));
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (!p.startDetached(&pid) || pid <= 0) return false;
+    // The detached program is not our child: it is gone when no signal reaches it.
+    while (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) {
+        if (waitStep && !waitStep()) break;
+    }
+    return true;
 }
 
 void setOpenHook(OpenHook hook) { g_hook = std::move(hook); }
