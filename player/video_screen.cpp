@@ -84,7 +84,9 @@ void TForm1::CineMouseUp(int x, int y) {
 }
 
 void TForm1::CinePlayStateChange(int newState) {
-    if (newState != VideoPlayer::Stopped) return;
+    // A video closed by "close" or by a fresh run has already hidden its panel:
+    // only one that ended or was stopped while shown runs its end script.
+    if (newState != VideoPlayer::Stopped || !Palco || Palco->isHidden()) return;
     Cine()->stopAndClose();
     Palco->hide();
     vapp::processMessages();

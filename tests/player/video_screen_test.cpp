@@ -65,10 +65,13 @@ TEST_F(VideoScreenTest, VideoEndRunsItsScriptAndAChainedVideoKeepsItsOwn) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(VideoScreenTest, HotAreasActThroughTheLayerAndCloseHidesThePanel) {
+TEST_F(VideoScreenTest, CommandsAndHotAreasOverTheVideo) {
     TForm1& f = *Form1;
     f.RunScript("inicio", -1);
-    f.Cine()->pause();
+    exec("play pause");
+    EXPECT_FALSE(f.Cine()->playing());
+    exec("play close");
+    EXPECT_TRUE(f.Palco->isHidden());
     TLink& area = f.Links[3];
     area.Active = true;
     area.X = 10;
@@ -89,8 +92,7 @@ TEST_F(VideoScreenTest, HotAreasActThroughTheLayerAndCloseHidesThePanel) {
     EXPECT_EQ(reg(7), "clicou");
     EXPECT_EQ(f.ElemClickX, 6);
     EXPECT_EQ(f.ElemClickY, 7);
-
-    exec("play close");
+    // The click's fresh run stopped the video and hid its panel.
     EXPECT_TRUE(f.Palco->isHidden());
 }
 
