@@ -5,8 +5,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <cerrno>
-#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 #include <QUrl>
 
 #include "common/paths.h"
@@ -70,15 +75,26 @@ bool startAndWait(const std::string& program, const std::string& parameters, con
         open(program, parameters);
         return true;
     }
-    qint64 pid = 0;
-    QProcess p;
-    p.setProgram(exe);
-    p.setArguments(QProcess::splitCommand(vtext::toQ(parameters)));
-    if (!folder.empty()) p.setWorkingDirectory(QString::fromStdString(vpath::resolve(folder)));
-    p.setStandardInputFile(QProcess::nullDevice());
-    if (!p.startDetached(&pid) || pid <= 0) return false;
-    // The detached program is not our child: it is gone when no signal reaches it.
-    while (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) {
+    // Our own child, so that its end is seen at once, whoever reaps orphans here.
+    std::vector<std::string> args{exe.toStdString()};
+    for (const QString& a : QProcess::splitCommand(vtext::toQ(parameters))) args.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string dir = folder.empty() ? std::string() : vpath::resolve(folder);
+    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) break;
+        // The program goes on by itself when the wait is given up.
         if (waitStep && !waitStep()) break;
     }
     return true;
