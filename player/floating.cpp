@@ -62,7 +62,7 @@ void FloatingWindow::ImpMouseDown(int x, int y, int) {
     DragY = y;
     Pressed = true;
     if (!overrideCursor_) {
-        QGuiApplication::setOverrideCursor(Qt::SizeAllCursor);
+        QGuiApplication::setOverrideCursor(TForm1::CursorFromIndex(4));  // multiple drag
         overrideCursor_ = true;
     }
     TForm1& f = *Form1;
