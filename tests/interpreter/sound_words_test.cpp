@@ -152,6 +152,16 @@ TEST_F(SoundWordsTest, VolumeWaveSoundsAndOpeningMusic) {
     ASSERT_EQ(played.size(), 1u);
     EXPECT_NE(played[0].find("door.wav"), std::string::npos);
 
+    // A waiting play returns when its sound has ended (a sound of 60 ms).
+    vtest::writeFile(advDir() + "curto.wav", vtest::waveBytes(60));
+    exec("playsnd curto.wav,on");
+    EXPECT_NE(Form3->TraceLine.find("curto.wav,on"), std::string::npos);
+    for (int ch = vsound::kReservedChannels; ch < Mix_AllocateChannels(-1); ++ch)
+        EXPECT_FALSE(vsound::channelPlaying(ch)) << ch;
+    exec("dxsound 4,on,curto,off,on");
+    EXPECT_FALSE(f3.dxSons[3].playing());
+    EXPECT_TRUE(f3.SndChannel[3]);
+
     // The opening music: the volume and notification as at start-up.
     f3.PlayOpeningMusic(advDir() + "theme.wav", 250);
     EXPECT_TRUE(f3.Deck1.playing());
