@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <sys/stat.h>
 
 #include "common/colour.h"
 #include "common/errors.h"
@@ -248,6 +249,13 @@ TEST_F(FloatingTest, TimerScriptRunsItsOwnLinesAndLabels) {
     w.RealTime.tick();
     vapp::setActiveOverride(1);
     EXPECT_EQ(reg(12), "11");
+    // A tick that waits is not entered again by the window's next ticks.
+    vtest::writeFile(advDir() + "espera.sh", "#!/bin/sh\nsleep 0.15\n");
+    ASSERT_EQ(::chmod((advDir() + "espera.sh").c_str(), 0755), 0);
+    vtest::writeFile(advDir() + "relogio.scp", "reg+ 12,1\r\nexecutar# espera.sh\r\n");
+    exec("janela= 1,timeon,relogio,5");
+    w.RealTime.tick();
+    EXPECT_EQ(reg(12), "12");
     exec("janela= 1,timeon,relogio,500");
     EXPECT_EQ(w.RealTime.interval(), 500);
     exec("janela= 1,timeoff");
