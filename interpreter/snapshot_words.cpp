@@ -67,6 +67,8 @@ TForm3::Flow TForm3::DoSnapshot() {
 }
 
 bool TForm3::RunAndWait(const std::string& Program, const std::string& Parameters) {
+    // A program that is ending starts nothing more.
+    if (vapp::terminated()) return false;
     // The windows keep working while the program runs; the wait ends with the program.
     return vshell::startAndWait(Program, Parameters, Form1 ? Form1->AdvDir : std::string(), [] {
         vapp::waitEvents(20);

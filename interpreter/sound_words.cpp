@@ -81,7 +81,7 @@ TForm3::Flow TForm3::DoPlay() {
     TForm1& f = *Form1;
 
     // While a video shows, the first parameter commands it.
-    if (f.Palco && f.Palco->isVisible()) {
+    if (f.Palco && !f.Palco->isHidden()) {
         VideoPlayer* cine = f.Cine();
         if (Prm1 == "close") {
             cine->stopAndClose();
@@ -114,13 +114,13 @@ TForm3::Flow TForm3::DoPlay() {
         const int top = numberOr(Prm4.empty() ? "0" : Prm4, 0);
         const int width = Prm5.empty() ? f.Tela->width() : numberOr(Prm5, f.Tela->width());
         const int height = Prm6.empty() ? f.Tela->height() : numberOr(Prm6, f.Tela->height());
+        f.VideoEndScript = endScript;
         std::string file;
         const bool web = !f.WebPrefix.empty() && video.find(f.WebPrefix) != std::string::npos;
         if (!web) {
             file = adventureFile(video);
             if (file.empty()) return Flow::Done;
         }
-        f.VideoEndScript = endScript;
         VideoPlayer* cine = f.Cine();
         if (web)
             cine->openUrl(video);

@@ -62,6 +62,10 @@ void open(const std::string& file, const std::string& parameters) {
 bool startAndWait(const std::string& program, const std::string& parameters, const std::string& folder,
                   const std::function<bool()>& waitStep) {
     if (program.empty()) return false;
+    if (g_hook) {
+        g_hook(program, parameters);
+        return true;
+    }
     const QFileInfo info(QString::fromStdString(vpath::resolve(program)));
     QString exe;
     if (info.isFile() && info.isExecutable()) {

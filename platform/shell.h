@@ -21,7 +21,8 @@ void open(const std::string& file, const std::string& parameters);
 bool startAndWait(const std::string& program, const std::string& parameters, const std::string& folder,
                   const std::function<bool()>& waitStep);
 
-// When a hook is set, calls are recorded through it and nothing is opened.
+// When a hook is set, calls (of open and startAndWait) are recorded through it
+// and nothing is opened or started.
 using OpenHook = std::function<void(const std::string& file, const std::string& parameters)>;
 void setOpenHook(OpenHook hook);  // an empty hook opens for real again
 

@@ -9,7 +9,9 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "interpreter/form3.h"
+#include "platform/app.h"
 #include "platform/jpeg.h"
+#include "platform/shell.h"
 #include "player/form1.h"
 #include "tests/interpreter/interp_support.h"
 
@@ -89,4 +91,15 @@ TEST_F(SnapshotTest, RunAndWaitKeepsTheWindowsWorking) {
     EXPECT_LT(t.elapsed(), 1500);
     EXPECT_EQ(vtest::readFile(advDir() + "saida.txt"), "feito\n");
     EXPECT_GT(ticks, 3);
+
+    // A program that is ending starts nothing more.
+    std::vector<std::string> started;
+    vshell::setOpenHook([&](const std::string& f, const std::string&) { started.push_back(f); });
+    exec("executar# marca.sh,x");
+    EXPECT_EQ(started.size(), 1u);
+    vapp::terminate();
+    exec("executar# marca.sh,x");
+    vapp::resetTerminated();
+    vshell::setOpenHook({});
+    EXPECT_EQ(started.size(), 1u);
 }
