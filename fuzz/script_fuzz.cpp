@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_support.h"
 #include "interpreter/form3.h"
 #include "platform/app.h"
+#include "platform/shell.h"
 #include "player/form1.h"
 
 namespace {
@@ -57,6 +58,8 @@ void openAdventure(const std::string& programDir) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         openAdventure(vfuzz::setUp(true));
+        // Nothing that a line names is opened or started.
+        vshell::setOpenHook([](const std::string&, const std::string&) {});
         vapp::terminate();
         return true;
     }();

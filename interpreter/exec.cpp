@@ -2,6 +2,7 @@
 // bar prefix, the split into instruction word and parameters, the parameter
 // references and the dispatch through the word table.
 #include <charconv>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/strutil.h"
@@ -46,6 +47,9 @@ const WordTable& wordTable() {
         registerLayoutWords(t);
         registerEffectsWords(t);
         registerFilterWords(t);
+        registerSoundWords(t);
+        registerFloatWords(t);
+        registerSnapshotWords(t);
         registerGotoWord(t);
         return t;
     }();
@@ -58,6 +62,14 @@ std::string& TForm3::Prm(int k) {
 }
 
 int TForm3::Exec() {
+    // Labels are looked up in the lines a floating window handed over with this
+    // call only; a run nested in it (during a pause) uses the main script again.
+    struct LabelScope {
+        TForm3& f;
+        const Lines* saved;
+        ~LabelScope() { f.activeLabelLines_ = saved; }
+    } labelScope{*this, activeLabelLines_};
+    activeLabelLines_ = std::exchange(LabelLines, nullptr);
     // Line entry: a goto or a text block that goes on with a further line
     // comes back here within the same call.
     for (;;) {

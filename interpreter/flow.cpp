@@ -56,12 +56,21 @@ void registerGotoWord(WordTable& t) { t.add("goto", &TForm3::DoGoto); }
 // --- Mechanisms ----------------------------------------------------------------
 
 TForm3::Flow TForm3::GotoLabel(const std::string& name) {
-    const int i = FindLabel(name);
+    int i = -1;
+    if (activeLabelLines_) {
+        // A floating window's own lines.
+        const Lines& own = *activeLabelLines_;
+        const std::string label = ":" + name;
+        for (size_t k = 0; k < own.size() && i < 0; ++k)
+            if (vstr::trim(own[k]) == label) i = static_cast<int>(k);
+    } else {
+        i = FindLabel(name);
+    }
     if (i < 0) {
         TraceLine += W(" <--- não existe este label");
         return Flow::Done;
     }
-    const Lines& lines = Form1->ScriptLines;
+    const Lines& lines = activeLabelLines_ ? *activeLabelLines_ : static_cast<const Lines&>(Form1->ScriptLines);
     Form1->ScriptLine = i + 1;
     if (static_cast<size_t>(i) + 1 >= lines.size()) return Flow::Done;  // the label ends the script
     Linha = lines[static_cast<size_t>(i) + 1];

@@ -10,8 +10,13 @@
 #include "common/colour.h"
 #include "common/lines.h"
 #include "platform/bitmap.h"
+#include "platform/channels.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/music.h"
+#include "platform/timer.h"
+
+class FloatingWindow;
 
 class TForm3 : public Form {
 public:
@@ -258,6 +263,43 @@ public:
     // Saves the map picture under the map's save name after something is drawn on it.
     void SaveMapPicture();
 
+    // --- Sound, music and video (sound_words.cpp) -------------------------------
+    Flow DoPlay();      // "playmusic", "play", "playvideo"
+    Flow DoVolume();    // "volume="
+    Flow DoLooping();   // "looping="
+    Flow DoPlaySnd();   // "playsnd", "playsound"
+    Flow DoDxSound();   // "dxsound", "dxsound="
+    // Volume 0 .. 1000 of the music player (1000 = the device's full level).
+    void SetDeckVolume(MusicDeck& player, int volume);
+    // The music loop: the watcher's tick and the player's end notification.
+    void SonerTimer();
+    void Deck1Notify();
+    MusicDeck Deck1;              // the music player
+    Timer Soner{10, true};        // music loop watcher, 10 ms, while active
+    // The six sound channels (Som1 .. Som6).
+    SoundChannel dxSons[6] = {SoundChannel(0), SoundChannel(1), SoundChannel(2),
+                              SoundChannel(3), SoundChannel(4), SoundChannel(5)};
+
+    // --- Floating windows (float_words.cpp) -----------------------------------
+    Flow DoWindow();    // "janela=", "window=", "jan=", "win="
+    // The definition form: p[2] the picture, p[3], p[4] the place, p[5], p[6]
+    // the size, p[7] the shape flag, p[8] the lock flag.
+    void defineWindow(std::string (&p)[10], FloatingWindow* window);
+
+    // --- Snapshots and other programs (snapshot_words.cpp) ----------------------
+    Flow DoSnapshot();  // "getfoto", "tirafoto"
+    Flow DoRunWait();   // "executar#", "execute#"
+    // Writes Picture as a JPEG file (quality 90) under FileName with its
+    // extension made ".jpg", inside the adventure folder.
+    void SaveBitmapAsJpeg(const std::string& FileName, const Bitmap& Picture);
+    // Starts Program with Parameters and returns when it has ended, the windows
+    // working meanwhile; false when it cannot be started.
+    bool RunAndWait(const std::string& Program, const std::string& Parameters);
+
+    // Lines in which the next Exec looks its labels up instead of the main
+    // window's script (a floating window's own lines); taken by that Exec.
+    const Lines* LabelLines = nullptr;
+
     // --- Display modes -----------------------------------------------------------
     // Lays the player out for display mode "0" to "4" (mode "4": Prm2..Prm4 give the
     // Monitor's width, height and frame colour).
@@ -304,6 +346,9 @@ public:
     static constexpr std::string_view kNotJumped = " <- n\xE3o saltou";
 
 private:
+    // The label lines of the Exec call running now (nullptr: the main script).
+    const Lines* activeLabelLines_ = nullptr;
+    void wireSound();
     void splitLine();
     void beginTrace(int line);
     // Takes one parameter of Linha from pos into out (parameter, whole-text and

@@ -3,8 +3,6 @@
 // is built; the family then takes the definition over into its own file.
 #include "interpreter/form3.h"
 
-void TForm3::PlayOpeningMusic(const std::string&, int) {}
-
 void TForm3::MPLeaveGroup() {}
 
 void TForm3::PrintTextBox(const std::string&, Bitmap&) {}

@@ -52,6 +52,9 @@ void registerInputWords(WordTable& table);
 void registerLayoutWords(WordTable& table);
 void registerEffectsWords(WordTable& table);
 void registerFilterWords(WordTable& table);
+void registerSoundWords(WordTable& table);
+void registerFloatWords(WordTable& table);
+void registerSnapshotWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

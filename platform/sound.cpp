@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -29,6 +30,17 @@ bool openDevice() {
         g_state = DeviceState::Failed;
         return false;
     }
+    // MIDI plays through FluidSynth with the system's General MIDI sound font,
+    // unless the user names other sound fonts.
+    if (!SDL_getenv("SDL_SOUNDFONTS")) {
+        for (const char* font : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
+            if (std::FILE* f = std::fopen(font, "rb")) {
+                std::fclose(f);
+                Mix_SetSoundFonts(font);
+                break;
+            }
+        }
+    }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_MID);
     g_mixInit = true;
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
@@ -39,6 +51,9 @@ bool openDevice() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
+    // The scripts' sound channels keep their own mixer channels; the short
+    // sounds take any of the others.
+    Mix_ReserveChannels(kReservedChannels);
     g_chunks.assign(kChannels, nullptr);
     g_state = DeviceState::Open;
     // Stop the audio thread before the program's statics go away.
@@ -64,21 +79,33 @@ void closeDevice() {
 
 bool deviceOpen() { return g_state == DeviceState::Open; }
 
-bool playWave(const std::string& path) {
+int playWaveChannel(const std::string& path) {
     if (g_hook) g_hook(path);
-    if (path.empty() || !openDevice()) return false;
+    if (path.empty() || !openDevice()) return -1;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) return false;
+    if (!chunk) return -1;
     int ch = Mix_PlayChannel(-1, chunk, 0);
     if (ch < 0 || ch >= static_cast<int>(g_chunks.size())) {
         if (ch >= 0) Mix_HaltChannel(ch);
         Mix_FreeChunk(chunk);
-        return false;
+        return -1;
     }
     // The channel was free, so the wave it held before has finished.
     if (g_chunks[static_cast<size_t>(ch)]) Mix_FreeChunk(g_chunks[static_cast<size_t>(ch)]);
     g_chunks[static_cast<size_t>(ch)] = chunk;
-    return true;
+    return ch;
+}
+
+bool playWave(const std::string& path) { return playWaveChannel(path) >= 0; }
+
+bool channelPlaying(int channel) {
+    return g_state == DeviceState::Open && channel >= 0 && channel < static_cast<int>(g_chunks.size()) &&
+           Mix_Playing(channel) != 0;
+}
+
+void stopWaves() {
+    if (g_state != DeviceState::Open) return;
+    for (int ch = kReservedChannels; ch < static_cast<int>(g_chunks.size()); ++ch) Mix_HaltChannel(ch);
 }
 
 void setPlayHook(PlayHook hook) { g_hook = std::move(hook); }

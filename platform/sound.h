@@ -19,6 +19,17 @@ bool deviceOpen();
 // False when nothing plays: no device, no such file, no free channel.
 bool playWave(const std::string& path);
 
+// The mixer channels 0 .. kReservedChannels - 1 belong to the scripts' sound
+// channels (platform/channels.h); playWave never takes them.
+inline constexpr int kReservedChannels = 6;
+
+// As playWave; the mixer channel the sound plays on, -1 when nothing plays.
+int playWaveChannel(const std::string& path);
+// True while a mixer channel plays.
+bool channelPlaying(int channel);
+// Stops every sound that playWave started.
+void stopWaves();
+
 // Tests observe the sounds asked to play (the path as given, before any check).
 using PlayHook = std::function<void(const std::string& path)>;
 void setPlayHook(PlayHook hook);  // an empty hook stops observing

@@ -250,7 +250,3 @@ WebView* TForm1::WebB() {
     return webB_;
 }
 
-VideoPlayer* TForm1::Cine() {
-    if (!cine_) cine_ = new VideoPlayer(Abok0->page("0"));
-    return cine_;
-}

@@ -339,6 +339,16 @@ public:
     void ImpMouseMove(int x, int y);
     void ImpMouseUp(int x, int y);
 
+    // --- Video screen (video_screen.cpp) ------------------------------------------
+    // The video panel over the screen; made with the player on first use.
+    QWidget* Palco = nullptr;
+    void CineMouseMove(int x, int y);
+    void CineMouseDown(int button, int x, int y);
+    void CineMouseUp(int x, int y);
+    // 1 stopped, 2 paused, 3 playing.
+    void CinePlayStateChange(int newState);
+    void CineError(const std::string& message);
+
     // --- Typed commands and keys (command_line.cpp) -----------------------------
     std::string LastCommand;  // the last command entered, upper-cased
     std::string CmdWord1, CmdWord2, CmdWord3, CmdWord4;

@@ -14,6 +14,7 @@
 #include "common/strutil.h"
 #include "graphic/form17.h"
 #include "platform/app.h"
+#include "player/floating.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form2z.h"
@@ -242,6 +243,7 @@ void TForm1::ImpMouseMove(int x, int y) {
     if (dx == 0 && dy == 0) return;
     Abok0->move(Abok0->x() + dx, Abok0->y() + dy);
     if (Form17 && Form17->isVisible()) Form17->move(Form17->x() + dx, Form17->y() + dy);
+    moveLockedFloatingWindows(dx, dy);
 }
 
 // --- Press -------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "interpreter/form3.h"
 #include "platform/app.h"
 #include "platform/video.h"
+#include "player/floating.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form2z.h"
@@ -118,10 +119,8 @@ void TForm1::RunScript(std::string name, int startLine) {
 }
 
 void TForm1::StartFreshRun(std::string name) {
-    if (cine_) {
-        cine_->stop();
-        cine_->hide();
-    }
+    if (cine_) cine_->stop();
+    if (Palco) Palco->hide();
     Running = true;
     PauseTicks = 0;
 
@@ -313,6 +312,7 @@ void TForm1::FinishRun() {
         Tela3->update();
     }
     if (Modelo == "2") PresentHtmlPage();
+    presentFloatingWindows();
 }
 
 void TForm1::ExecScriptQuiet(const std::string& name) {
