@@ -44,6 +44,12 @@ const WordTable& wordTable() {
         registerObjDisplayWords(t);
         registerInputWords(t);
         registerLayoutWords(t);
+        registerRefreshWords(t);
+        registerTimeWords(t);
+        registerShapeWords(t);
+        registerDrawingWords(t);
+        registerDownloadWords(t);
+        registerWaitWords(t);
         registerGotoWord(t);
         return t;
     }();

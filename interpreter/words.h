@@ -50,6 +50,12 @@ void registerExitWords(WordTable& table);
 void registerObjDisplayWords(WordTable& table);
 void registerInputWords(WordTable& table);
 void registerLayoutWords(WordTable& table);
+void registerRefreshWords(WordTable& table);
+void registerTimeWords(WordTable& table);
+void registerShapeWords(WordTable& table);
+void registerDrawingWords(WordTable& table);
+void registerDownloadWords(WordTable& table);
+void registerWaitWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QScrollArea>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ class WebView;
 struct TShiftState;
 class VideoPlayer;
 class HttpClient;
+class QProgressBar;
 
 class TForm1 : public Form {
 public:
@@ -358,6 +360,10 @@ public:
     std::string SuggestCommands();
     void StoreKeyName(int reg);
     bool IsKeyDown(int key) const;
+
+    // --- Downloads and the mouse (set by the download and mouse instructions) -----
+    QProgressBar* G1 = nullptr;  // download gauge on the screen panel, made on first use
+    QPoint CursorPos;            // the cursor's place when a script last read it
 
 protected:
     void closeEvent(QCloseEvent* event) override;
