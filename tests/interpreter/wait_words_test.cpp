@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "common/strutil.h"
 #include "interpreter/form3.h"
 #include "interpreter/host.h"
+#include "platform/app.h"
 #include "platform/shell.h"
 #include "player/form1.h"
 #include "player/form1f.h"
@@ -193,4 +195,25 @@ TEST_F(WaitWordsTest, BackdropAndStartedPrograms) {
     exec("executar");
     EXPECT_EQ(opened, (std::vector<std::string>{advDir() + "leia.txt|", "http://exemplo.com/|x"}));
     EXPECT_EQ(waited, std::vector<std::string>{"ferramenta|-a -b"});
+}
+
+TEST_F(WaitWordsTest, StartedProgramIsWaitedForAndEndsWithTheProgram) {
+    // The real launcher: no shell, the program's own exit ends the wait.
+    EXPECT_TRUE(Form3->RunAndWait("/bin/true", ""));
+    EXPECT_FALSE(Form3->RunAndWait(advDir() + "nada-aqui", ""));
+    vtest::writeFile(advDir() + "texto.txt", "x");
+    EXPECT_FALSE(Form3->RunAndWait(advDir() + "texto.txt", ""));  // not a program
+
+    // Ending the program ends the wait, and the started program with it.
+    bool ticked = false;
+    QTimer::singleShot(50, [&ticked] {
+        ticked = true;
+        vapp::terminate();
+    });
+    QElapsedTimer t;
+    t.start();
+    exec("executar# /bin/sleep,5");
+    EXPECT_TRUE(ticked);
+    EXPECT_LT(t.elapsed(), 3000);
+    vapp::resetTerminated();
 }
