@@ -295,7 +295,8 @@ TForm3::Flow TForm3::DoTerminate() {
     TForm1& f = *Form1;
     if (Form10 && f.Tela) {
         Bitmap& shown = f.Tela->bitmap();
-        if (!shown.empty() && !Form10->Monitor->bitmap().empty())
+        if (!shown.empty() && !Form10->Monitor->bitmap().empty() &&
+            vscreen::drawableSize(f.MonitorWidth, f.MonitorHeight))
             shown.canvas().copyRect(0, 0, f.MonitorWidth, f.MonitorHeight, Form10->Monitor->bitmap(), 0, 0,
                                     Form10->Monitor->bitmap().width(), Form10->Monitor->bitmap().height());
         Form10->hide();
