@@ -181,6 +181,26 @@ TEST_F(WaitWordsTest, BackdropAndStartedPrograms) {
     Form1->Settings[SL::MainBgColor] = "";
     exec("fundo= on");
     EXPECT_FALSE(Form1F->isVisible());
+    Form1->Settings[SL::MainBgColor] = "102030";
+    exec("fundo= on");
+    EXPECT_TRUE(Form1F->isVisible());
+    Bitmap pic(8, 6);
+    pic.fill(0x0000FF);
+    pic.saveToFile(Form1->ImageDir + "fundo.bmp");
+    exec("fundo= fundo.bmp");
+    EXPECT_TRUE(Form1F->Imag->isVisible());
+    EXPECT_EQ(Form1F->Imag->bitmap().width(), 8);
+    exec("fundo= off");
+
+    // Parts of the main window shown and hidden; "stop" takes its input away.
+    exec("visible on,off");
+    EXPECT_FALSE(Form1->Abok1->isHidden());
+    EXPECT_TRUE(Form1->Abok2->isHidden());
+    exec("visible= stop,on");
+    EXPECT_FALSE(Form1->isEnabled());
+    EXPECT_TRUE(Form1->Abok2->isHidden());  // the other parameters are ignored
+    exec("areas= cont");
+    EXPECT_TRUE(Form1->isEnabled());
 
     std::vector<std::string> opened, waited;
     vshell::setOpenHook([&opened](const std::string& f, const std::string& p) { opened.push_back(f + "|" + p); });
