@@ -157,7 +157,8 @@ std::string copy(std::string_view s, long long index, long long count) {
     return std::string(s.substr(start, static_cast<size_t>(count)));
 }
 
-bool contains(std::string_view s, std::string_view sub) { return s.find(sub) != std::string_view::npos; }
+// An empty text is never contained.
+bool contains(std::string_view s, std::string_view sub) { return !sub.empty() && s.find(sub) != std::string_view::npos; }
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool endsWith(std::string_view s, std::string_view x) {
     return s.size() >= x.size() && s.substr(s.size() - x.size()) == x;

@@ -35,6 +35,7 @@ std::string floatToStr(double v);
 int pos(std::string_view sub, std::string_view s);
 // 1-based copy of count characters from index; out-of-range parts are clipped.
 std::string copy(std::string_view s, long long index, long long count);
+// False for an empty sub.
 bool contains(std::string_view s, std::string_view sub);
 bool startsWith(std::string_view s, std::string_view prefix);
 bool endsWith(std::string_view s, std::string_view suffix);

@@ -13,6 +13,9 @@
 #include "common/lines.h"
 #include "fuzz/fuzz_support.h"
 #include "interpreter/form3.h"
+#include "interpreter/host.h"
+#include "platform/http.h"
+#include "platform/shell.h"
 #include "platform/app.h"
 #include "platform/shell.h"
 #include "player/form1.h"
@@ -61,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Nothing that a line names is opened or started.
         vshell::setOpenHook([](const std::string&, const std::string&) {});
         vapp::terminate();
+        // Nothing leaves the harness: no program, address, request or wait.
+        vshell::setOpenHook([](const std::string&, const std::string&) {});
+        vhost::Hooks& h = vhost::hooks();
+        h.sleep = [](int) {};
+        h.httpGet = [](const std::string&, int) -> std::string { throw EHttpError("offline", 0); };
+        h.runAndWait = [](const std::string&, const std::string&) { return false; };
         return true;
     }();
     (void)ready;

@@ -50,6 +50,12 @@ const WordTable& wordTable() {
         registerSoundWords(t);
         registerFloatWords(t);
         registerSnapshotWords(t);
+        registerRefreshWords(t);
+        registerTimeWords(t);
+        registerShapeWords(t);
+        registerDrawingWords(t);
+        registerDownloadWords(t);
+        registerWaitWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -227,6 +227,91 @@ public:
     Flow DoColorFilter();  // "filtracor", "colorfilter", "filtracor=", "colorfilter="
     Flow DoNegative();     // "negativo", "negative", "negativo=", "negative="
     Flow DoRain();         // "chuva=", "rain=", "rain", "chuva"
+    // --- Screen refresh, buffers and the memo panel (refresh_words.cpp) ---------
+    Flow DoRefresh();         // "refresh"
+    Flow DoSaveBuf();         // "savebuf", "putbuf", "teltobuf"
+    Flow DoScroll();          // "scroll", "rollon"
+    Flow DoFlip();            // "flip"
+    Flow DoTerminate();       // "encerrar", "terminate"
+    Flow DoGetXY();           // "getxy"
+    Flow DoMemo();            // "memo", "memo="
+    Flow DoMargin();          // "margem", "margem="
+    Flow DoMemoText();        // "texto", "texto+", "text", "text+", "txt", "txt+"
+    Flow DoMemoTextSet();     // "texto=", "text=", "txt="
+    Flow DoScrollBar();       // "scrollbar", "scrollbar="
+    Flow DoMonitorBorder();   // "borda4=", "border4="
+    Flow DoPanelColour();     // "fncfnd=", "fnctxt="
+    Flow DoLineSpacing();     // "entrelinha", "entrelinha="
+    Flow DoLinkOffset();      // "poslink", "poslink="
+    Flow DoLinkSize();        // "szelink", "szelink=", "sizelink=", "linksize="
+    // Moves the content of an area of target by step pixels ("up", "down",
+    // "left", "right") and fills the uncovered strip with the background colour.
+    void ScrollArea(const std::string& Direction, int X, int Y, int Width, int Height, int Step, Bitmap& Target);
+    // "horizontal" mirrors left to right, "vertical" upside down.
+    void FlipBitmap(const std::string& Direction, Bitmap& Target);
+    // A square of side PixelSize x Zoom at (X, Y) scaled by Zoom.
+    void DrawBigPixel(int X, int Y, Bitmap& Target, TColor Colour);
+    bool ScrollWrap = false;  // "up" puts the rows that leave the top into the bottom strip
+
+    // --- Game clock (time_words.cpp) ---------------------------------------------
+    Flow DoSetToday();  // "sethoje", "settoday"
+    Flow DoSetNow();    // "setagora", "setnow"
+    Flow DoDiffTime();  // "diftime", "diftime#"
+    Flow DoShowDate();  // "showdate", "showtime"
+
+    // --- Shapes, frames and register files (shape_words.cpp) ---------------------
+    Flow DoShape();     // "shape=", "shape"
+    Flow DoFrame();     // "borda=", "border="
+    Flow DoLoadRegs();  // "loadregs"
+
+    // --- Drawing (drawing_words.cpp) ----------------------------------------------
+    Flow DoWinVer();    // "winver", "winver="
+    Flow DoDefPlot();   // "defplot", "defplot="
+    Flow DoPlot();      // "plot", "plot=", "unplot=", "unplot"
+    Flow DoDefPixel();  // "defpixel", "defpixel="
+    Flow DoPixel();     // "pixel", "pixel="
+    Flow DoGetPixel();  // "getpixel", "getpixel=", "getpix="
+    Flow DoLineTo();    // "lineto", "lineto="
+    Flow DoMoveTo();    // "moveto", "moveto="
+    Flow DoScanPlot();  // "scanplot"
+    Flow DoOutline();   // "elipse", "elipse=", "rect", "rect="
+    Flow DoPaint();     // "paint", "paint="
+
+    // --- Downloads, position tests and the text effect (download_words.cpp) -------
+    Flow DoDownloadPage();  // "download"
+    Flow DoDownList();      // "downlist"
+    Flow DoIfLoc();         // "ifloc=", "ifpos="
+    Flow DoIfLocNot();      // "ifloc#", "ifpos#"
+    Flow DoEffect();        // "efeito=", "effect="
+    // GET base + name saved as folder + name; false when the request or the save
+    // fails (nothing is written then) or the name leads out of the folder.
+    bool DownloadFile(const std::string& Base, const std::string& Folder, const std::string& FileName);
+    int DownloadTimeoutMs = 5000;
+
+    // --- Mouse, waits and timed runs (wait_words.cpp) ----------------------------
+    Flow DoGetMouse();        // "getmouse"
+    Flow DoGetMouseButton();  // "getbotmouse"
+    Flow DoStop();            // "stop", "break"
+    Flow DoProc();            // "proc", "proc=", "processa"
+    Flow DoIfQuestion();      // "ifperg", "ifpergunta", "ifperg?", "ifperg="
+    Flow DoRunTime();         // "runtime", "runtime="
+    Flow DoTrigger();         // "trigger", "gatilho", "trigger=", "gatilho="
+    Flow DoGetTrigger();      // "gettrig", "getrig"
+    Flow DoVisible();         // "visible", "visible=", "areas="
+    Flow DoAutoCls();         // "autocls", "autocls="
+    Flow DoGetClick();        // "getclick", "getclick="
+    Flow DoSetDir();          // "setdir", "setdir="
+    Flow DoSetDefs();         // "setdefs", "setdefs="
+    Flow DoExecute();         // "executar", "execute"
+    Flow DoExecuteWait();     // "executar#", "execute#"
+    Flow DoClearLinks();      // "zeralinks", "zeralinks="
+    Flow DoBackdrop();        // "fundo="
+    Flow DoRegIndirect();     // "regind=", "regind+"
+    Flow DoMemoBack();        // "fndmemo=", "fndmemo"
+    // Starts a program hidden with its parameters and waits, the windows
+    // responsive, until it has ended; false when it cannot be started.
+    bool RunAndWait(const std::string& File, const std::string& Parameters);
+    bool QuestionFlag = false;  // the last text "proc" searched held a "?"
 
     // --- Memo tag renderer (memo_render.cpp) ------------------------------------
     // Renders a tagged text into the viewer panel's picture and registers its
@@ -286,15 +371,11 @@ public:
     // the size, p[7] the shape flag, p[8] the lock flag.
     void defineWindow(std::string (&p)[10], FloatingWindow* window);
 
-    // --- Snapshots and other programs (snapshot_words.cpp) ----------------------
+    // --- Snapshots (snapshot_words.cpp) ---------------------------------------------
     Flow DoSnapshot();  // "getfoto", "tirafoto"
-    Flow DoRunWait();   // "executar#", "execute#"
     // Writes Picture as a JPEG file (quality 90) under FileName with its
     // extension made ".jpg", inside the adventure folder.
     void SaveBitmapAsJpeg(const std::string& FileName, const Bitmap& Picture);
-    // Starts Program with Parameters and returns when it has ended, the windows
-    // working meanwhile; false when it cannot be started.
-    bool RunAndWait(const std::string& Program, const std::string& Parameters);
 
     // Lines in which the next Exec looks its labels up instead of the main
     // window's script (a floating window's own lines); taken by that Exec.

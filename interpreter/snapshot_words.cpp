@@ -1,5 +1,4 @@
-// Snapshots of the screen as JPEG files ("getfoto", "tirafoto") and running
-// another program and waiting for its end ("executar#", "execute#").
+// Snapshots of the screen as JPEG files ("getfoto", "tirafoto").
 #include <cstdio>
 
 #include "common/errors.h"
@@ -15,8 +14,6 @@
 void registerSnapshotWords(WordTable& t) {
     t.add("getfoto", &TForm3::DoSnapshot);
     t.add("tirafoto", &TForm3::DoSnapshot);
-    t.add("executar#", &TForm3::DoRunWait);
-    t.add("execute#", &TForm3::DoRunWait);
 }
 
 void TForm3::SaveBitmapAsJpeg(const std::string& FileName, const Bitmap& Picture) {
@@ -66,26 +63,3 @@ TForm3::Flow TForm3::DoSnapshot() {
     return Flow::Done;
 }
 
-bool TForm3::RunAndWait(const std::string& Program, const std::string& Parameters) {
-    // A program that is ending starts nothing more.
-    if (vapp::terminated()) return false;
-    // The windows keep working while the program runs; the wait ends with the program.
-    return vshell::startAndWait(Program, Parameters, Form1 ? Form1->AdvDir : std::string(), [] {
-        vapp::waitEvents(20);
-        return !vapp::terminated();
-    });
-}
-
-TForm3::Flow TForm3::DoRunWait() {
-    CountInstruction();
-    const std::string program = RegValueOf(Prm1), parameters = RegValueOf(Prm2);
-    TraceLine += program;
-    if (program.empty()) return Flow::Done;
-    // A relative program name is first looked for in the adventure folder.
-    std::string name = program;
-    if (Form1 && !Form1->AdvDir.empty() && vpath::isInside(Form1->AdvDir, program) &&
-        vpath::fileExists(Form1->AdvDir + program))
-        name = Form1->AdvDir + program;
-    RunAndWait(name, parameters);
-    return Flow::Done;
-}

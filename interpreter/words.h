@@ -55,6 +55,12 @@ void registerFilterWords(WordTable& table);
 void registerSoundWords(WordTable& table);
 void registerFloatWords(WordTable& table);
 void registerSnapshotWords(WordTable& table);
+void registerRefreshWords(WordTable& table);
+void registerTimeWords(WordTable& table);
+void registerShapeWords(WordTable& table);
+void registerDrawingWords(WordTable& table);
+void registerDownloadWords(WordTable& table);
+void registerWaitWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

@@ -59,51 +59,6 @@ void open(const std::string& file, const std::string& parameters) {
     }
 }
 
-bool startAndWait(const std::string& program, const std::string& parameters, const std::string& folder,
-                  const std::function<bool()>& waitStep) {
-    if (program.empty()) return false;
-    if (g_hook) {
-        g_hook(program, parameters);
-        return true;
-    }
-    const QFileInfo info(QString::fromStdString(vpath::resolve(program)));
-    QString exe;
-    if (info.isFile() && info.isExecutable()) {
-        exe = info.absoluteFilePath();
-    } else if (!info.exists() && program.find('/') == std::string::npos && program.find('\\') == std::string::npos) {
-        // A bare program name is looked up on the search path.
-        exe = QStandardPaths::findExecutable(vtext::toQ(program));
-    }
-    if (exe.isEmpty()) {
-        if (!info.exists() && !hasScheme(program)) return false;
-        open(program, parameters);
-        return true;
-    }
-    // Our own child, so that its end is seen at once, whoever reaps orphans here.
-    std::vector<std::string> args{exe.toStdString()};
-    for (const QString& a : QProcess::splitCommand(vtext::toQ(parameters))) args.push_back(a.toStdString());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const std::string dir = folder.empty() ? std::string() : vpath::resolve(folder);
-    if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid || (r < 0 && errno != EINTR)) break;
-        // The program goes on by itself when the wait is given up.
-        if (waitStep && !waitStep()) break;
-    }
-    return true;
-}
-
 void setOpenHook(OpenHook hook) { g_hook = std::move(hook); }
 
 }  // namespace vshell

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QScrollArea>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ class WebView;
 struct TShiftState;
 class VideoPlayer;
 class HttpClient;
+class QProgressBar;
 
 class TForm1 : public Form {
 public:
@@ -379,6 +381,9 @@ public:
     // One tick: background, overlay, second layer and head-up picture composed
     // onto the screen picture; the overlay then moves down with wrap-around.
     void ChuvaTimer();
+    // --- Downloads and the mouse (set by the download and mouse instructions) -----
+    QProgressBar* G1 = nullptr;  // download gauge on the screen panel, made on first use
+    QPoint CursorPos;            // the cursor's place when a script last read it
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -72,34 +72,3 @@ TEST_F(SnapshotTest, SnapshotNamesAndPictures) {
     EXPECT_FALSE(vpath::fileExists(advDir() + "../fora.jpg"));
 }
 
-TEST_F(SnapshotTest, RunAndWaitKeepsTheWindowsWorking) {
-    // Nothing to start, or a program that does not exist: back at once.
-    exec("executar#");
-    EXPECT_FALSE(Form3->RunAndWait("/nao/existe/programa", ""));
-
-    // Timers tick while the program runs; the script goes on after its end.
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(5);
-    vtest::writeFile(advDir() + "marca.sh", "#!/bin/sh\nsleep 0.2\necho feito > \"$1\"\n");
-    ASSERT_EQ(::chmod((advDir() + "marca.sh").c_str(), 0755), 0);
-    QElapsedTimer t;
-    t.start();
-    exec("executar# marca.sh,saida.txt");
-    EXPECT_GE(t.elapsed(), 150);
-    EXPECT_LT(t.elapsed(), 1500);
-    EXPECT_EQ(vtest::readFile(advDir() + "saida.txt"), "feito\n");
-    EXPECT_GT(ticks, 3);
-
-    // A program that is ending starts nothing more.
-    std::vector<std::string> started;
-    vshell::setOpenHook([&](const std::string& f, const std::string&) { started.push_back(f); });
-    exec("executar# marca.sh,x");
-    EXPECT_EQ(started.size(), 1u);
-    vapp::terminate();
-    exec("executar# marca.sh,x");
-    vapp::resetTerminated();
-    vshell::setOpenHook({});
-    EXPECT_EQ(started.size(), 1u);
-}
