@@ -44,6 +44,8 @@ const WordTable& wordTable() {
         registerObjDisplayWords(t);
         registerInputWords(t);
         registerLayoutWords(t);
+        registerViewerWords(t);
+        registerMapWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -249,6 +249,31 @@ public:
     // Saves the map picture under the map's save name after something is drawn on it.
     void SaveMapPicture();
 
+    // --- Viewer and Monitor areas (viewer_words.cpp) ------------------------------
+    Flow DoVisor();   // "visor", "visor="
+    Flow DoClick();   // "click", "tic"
+
+    // --- Map and position (map_words.cpp) ----------------------------------------
+    Flow DoVoce();       // "voce=", "imgvoce="
+    Flow DoLoadMap();    // "loadmap=", "loadmap"
+    Flow DoDefPicMap();  // "defpicmap=", "defpicmap"
+    Flow DoPicMap();     // "picmap=", "picmap"
+    Flow DoShowMap();    // "showmap", "showmap="
+    Flow DoPosMap();     // "posmap=", "posmap"
+    Flow DoAddMap();     // "addmap=", "addmap"
+    std::string PicMapDest;        // surface of "picmap": "tel", "fnc" or "pan"
+    int PicMapX = 0, PicMapY = 0;  // where the piece goes on it
+    int PicMapW = 0, PicMapH = 0;  // size of the piece
+
+    // --- Monitor drawing routines (monitor_text.cpp) -----------------------------
+    // Moves a rectangle's contents by Step ("up", "down", "left", "right") and
+    // clears the strip that opens ("up" wraps it round while ScrollWrap is set).
+    void ScrollArea(const std::string& Direction, int X, int Y, int Width, int Height, int Step, Bitmap& Target);
+    // One logical pixel as a square block of PixelSize (zoomed).
+    void DrawBigPixel(int X, int Y, TColor Colour, Bitmap& Target);
+    bool ScrollWrap = false;
+    int PixelX = 0, PixelY = 0;
+
     // --- Display modes -----------------------------------------------------------
     // Lays the player out for display mode "0" to "4" (mode "4": Prm2..Prm4 give the
     // Monitor's width, height and frame colour).

@@ -64,11 +64,15 @@ protected:
         if (type == QEvent::KeyPress) {
             vkeys::setHeld(vk, true);
             V_GUARD(f_->FormKeyDown(vk));
-            return false;
+            // A panorama key acted on goes no further.
+            bool consumed = false;
+            V_GUARD(consumed = f_->ViewerKeyDown(vk));
+            return consumed;
         }
         if (ke->isAutoRepeat()) return false;
         vkeys::setHeld(vk, false);
         V_GUARD(f_->FormKeyUp(vk));
+        V_GUARD(f_->ViewerKeyUp(vk));
         return false;
     }
 
