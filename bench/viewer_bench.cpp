@@ -38,6 +38,8 @@ void BM_Pan360Step(benchmark::State& state) {
         return;
     }
     vkeys::setHeld(vkeys::Right, true);
+    // The steps are driven here, one per iteration: the timer itself never fires.
+    f.DxVisor.setInterval(1 << 30);
     f.DxVisor.setEnabled(true);
     long long steps = 0;
     const int start = f.ViewX;
@@ -50,7 +52,11 @@ void BM_Pan360Step(benchmark::State& state) {
     f.DxVisor.setEnabled(false);
     const int expected = static_cast<int>((start + steps * kStep) % kPictureWidth);
     const TColor shown = f.Tela->bitmap().canvas().pixel(0, 5);
-    if (f.ViewX != expected || shown != columnColour(expected)) state.SkipWithError("the view shows the wrong column");
+    if (f.ViewX != expected || shown != columnColour(expected)) {
+        const std::string why = "the view shows the wrong column: offset " + std::to_string(f.ViewX) + ", expected " +
+                                std::to_string(expected) + ", colour " + std::to_string(shown);
+        state.SkipWithError(why.c_str());
+    }
     state.SetItemsProcessed(steps);
 }
 BENCHMARK(BM_Pan360Step)->Unit(benchmark::kMicrosecond);

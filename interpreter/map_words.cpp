@@ -69,6 +69,7 @@ int settingOr(const TForm1& f, int line, int current) { return vstr::toIntDef(f.
 }  // namespace
 
 TForm3::Flow TForm3::DoVoce() {
+    CountInstruction();
     Prm1 = RegValueOf(Prm1);
     if (Prm1.empty() || !vscreen::pictureExists(Prm1)) return Flow::Done;
     loadMarker(*Form1, Prm1);
@@ -76,6 +77,7 @@ TForm3::Flow TForm3::DoVoce() {
 }
 
 TForm3::Flow TForm3::DoLoadMap() {
+    CountInstruction();
     TForm1& f = *Form1;
     resolve(*this, 1, 2);
     f.LoadImage(Prm1, f.MapJog);
@@ -87,6 +89,7 @@ TForm3::Flow TForm3::DoLoadMap() {
 }
 
 TForm3::Flow TForm3::DoDefPicMap() {
+    CountInstruction();
     resolve(*this, 1, 5);
     TraceLine += Prm1;
     if (Prm1 != "tel" && Prm1 != "fnc" && Prm1 != "pan") {
@@ -104,6 +107,7 @@ TForm3::Flow TForm3::DoDefPicMap() {
 }
 
 TForm3::Flow TForm3::DoPicMap() {
+    CountInstruction();
     TForm1& f = *Form1;
     resolve(*this, 1, 2);
     if (Prm1.empty()) Prm1 = vstr::intToStr(f.MapFrameX);
@@ -148,6 +152,7 @@ TForm3::Flow TForm3::DoPicMap() {
 }
 
 TForm3::Flow TForm3::DoShowMap() {
+    CountInstruction();
     TForm1& f = *Form1;
     resolve(*this, 1, 4);
     if (Prm1 == "on") {
@@ -183,6 +188,7 @@ TForm3::Flow TForm3::DoShowMap() {
 }
 
 TForm3::Flow TForm3::DoPosMap() {
+    CountInstruction();
     TForm1& f = *Form1;
     resolve(*this, 1, 4);
     f.MarkerLeft = num(Prm1, "0", 0);
@@ -195,6 +201,7 @@ TForm3::Flow TForm3::DoPosMap() {
 }
 
 TForm3::Flow TForm3::DoAddMap() {
+    CountInstruction();
     TForm1& f = *Form1;
     resolve(*this, 1, 4);
     const int x = vstr::toIntDef(Prm1, 0), y = vstr::toIntDef(Prm2, 0);

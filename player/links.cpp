@@ -392,4 +392,5 @@ void TForm1::ToggleMapPage(bool fromPanel) {
     Input->hide();
     Msg->hide();
     Abok1->setActivePage("Mapa");
+    ShowMapView();
 }
