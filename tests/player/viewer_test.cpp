@@ -296,3 +296,26 @@ TEST_F(ViewerTest, ElementsAreDrawnHoveredAndClicked) {
     EXPECT_EQ(f.Registers[9], "norte");
     QTest::mouseRelease(f.Tela, Qt::LeftButton, {}, {25, 15});
 }
+
+TEST_F(ViewerTest, QuarterViewerTurnsAndWalksByTheZonePressed) {
+    TForm1& f = *Form1;
+    f.Registers[5] = "0";
+    f.Registers[6] = "giro";
+    exec("visor 090,0,0,400,100,pano.bmp,,5,6");
+    // The left third turns left: from north to west, the panel three widths in.
+    move(f.Tela, {50, 50});
+    QTest::mousePress(f.Tela, Qt::LeftButton, {}, {50, 50});
+    QTest::mouseRelease(f.Tela, Qt::LeftButton, {}, {50, 50});
+    EXPECT_EQ(f.Registers[5], "3");
+    EXPECT_EQ(f.ViewX, 1200);
+    EXPECT_EQ(f.Registers[9], "giro");
+    EXPECT_EQ(shownColumn(0), 1200);
+    // Heading east, the lower quarter of the middle third walks back: west.
+    f.Registers[5] = "1";
+    f.ExitWest = "oeste";
+    QTest::mousePress(f.Tela, Qt::LeftButton, {}, {200, 90});
+    QTest::mouseRelease(f.Tela, Qt::LeftButton, {}, {200, 90});
+    EXPECT_EQ(f.Script, "oeste");
+    EXPECT_EQ(f.Registers[9], "oeste");
+    EXPECT_FALSE(f.DragOn);
+}
