@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "common/colour.h"
 #include "common/errors.h"
@@ -24,7 +25,10 @@ TForm10* Form10 = nullptr;
 namespace {
 
 double zoom() { return Form3 && Form3->Zoom > 0 ? Form3->Zoom : 1.0; }
-int unzoom(int v) { return static_cast<int>(v / zoom()); }
+// A Monitor position in the script's own pixels, truncated toward zero.
+int unzoom(long long v) {
+    return static_cast<int>(std::clamp(std::trunc(static_cast<double>(v) / zoom()), -2147483648.0, 2147483647.0));
+}
 
 // The window sees its keys first (key preview) and the wheel anywhere over it.
 class MonitorEvents : public QObject {
@@ -282,8 +286,8 @@ void TForm10::MonitorMouseUp(int x, int y) {
         if (!area.Content.empty()) vapp::guarded([&] { drawOnMonitor(area.Content, area); });
         vapp::processMessages();
     }
-    f.ElemClickX = unzoom(x - area.X);
-    f.ElemClickY = unzoom(y - area.Y);
+    f.ElemClickX = unzoom(static_cast<long long>(x) - area.X);
+    f.ElemClickY = unzoom(static_cast<long long>(y) - area.Y);
     // No label form here: a link starting with ":" names a script.
     follow(area.Link);
 }
@@ -362,7 +366,7 @@ void TForm10::moImgMouseMove(int x, int y) {
         if (vviewer::isPictureContent(l.Content)) continue;
         if (Form3->LinkStyle == "0") moImg->setCursor(Qt::ArrowCursor);
         const int u = static_cast<int>(f.TextUnderlineOffset * zoom());
-        vviewer::drawLinkUnderline(moImg->bitmap(), l, Form3->LinkStyle, l.Y + l.Height - 6 + u,
+        vviewer::drawLinkUnderline(moImg->bitmap(), l, Form3->LinkStyle, static_cast<long long>(l.Y) + l.Height - 6 + u,
                                    static_cast<int>(f.TextPenWidth * zoom()), vcolour::fromTextDef(f.VLinkColor, TColor(0xFF0000)));
         moImg->update();
     }
@@ -407,8 +411,8 @@ void TForm10::moImgMouseUp(int x, int y) {
     if (!area.PressedImg.empty() && !area.Content.empty())
         vapp::guarded([&] { vviewer::drawStretched(f, area.Content, area, moImg); });
     vapp::processMessages();
-    f.ElemClickX = unzoom(x - area.X);
-    f.ElemClickY = unzoom(y - area.Y);
+    f.ElemClickX = unzoom(static_cast<long long>(x) - area.X);
+    f.ElemClickY = unzoom(static_cast<long long>(y) - area.Y);
     follow(area.Link);
 }
 

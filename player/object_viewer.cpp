@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "common/colour.h"
 #include "common/errors.h"
@@ -88,16 +89,19 @@ int clampScroll(int value, int max) {
     return std::min(value, max);
 }
 
-void drawLinkUnderline(Bitmap& content, const TLink& area, const std::string& style, int y, int penWidth,
+void drawLinkUnderline(Bitmap& content, const TLink& area, const std::string& style, long long y, int penWidth,
                        TColor visited) {
     if (style != "2" && style != "3") return;
+    // A line far off the picture draws nothing.
+    const long long right = static_cast<long long>(area.X) + area.Width;
+    if (y < -32768 || y > 32767 || area.X < -32768 || right > 65535) return;
     Canvas& c = content.canvas();
     const TColor pen = c.PenColor;
     const int width = c.PenWidth;
     c.PenColor = style == "3" ? visited : c.Font.Color;
     c.PenWidth = penWidth;
-    c.moveTo(area.X, y);
-    c.lineTo(area.X + area.Width, y);
+    c.moveTo(area.X, static_cast<int>(y));
+    c.lineTo(static_cast<int>(right), static_cast<int>(y));
     c.PenColor = pen;
     c.PenWidth = width;
 }
@@ -225,8 +229,8 @@ void TForm1::Tela3MouseUp(int x, int y) {
     const TLink area = Links[s];
     if (!area.PressedImg.empty() && !area.Content.empty())
         vapp::guarded([&] { vviewer::drawStretched(*this, area.Content, area, Tela3); });
-    ElemClickX = x - area.X;
-    ElemClickY = y - area.Y;
+    ElemClickX = static_cast<int>(std::clamp<long long>(static_cast<long long>(x) - area.X, INT_MIN, INT_MAX));
+    ElemClickY = static_cast<int>(std::clamp<long long>(static_cast<long long>(y) - area.Y, INT_MIN, INT_MAX));
     if (area.Link.empty()) return;
     if (IsWebLink(area.Link, WebPrefix)) {
         if (IsBrowserAddress(area.Link)) OpenDocument(area.Link, "");
@@ -247,7 +251,7 @@ void TForm1::moImgMouseMove(int x, int y) {
         moImg->setCursor(CursorFromIndex(1));
         if (vviewer::isPictureContent(l.Content)) continue;
         if (Form3->LinkStyle == "0") moImg->setCursor(Qt::ArrowCursor);
-        const int lineY = l.Y + l.Height - 1 + TextUnderlineOffset;
+        const long long lineY = static_cast<long long>(l.Y) + l.Height - 1 + TextUnderlineOffset;
         vviewer::drawLinkUnderline(moImg->bitmap(), l, Form3->LinkStyle, lineY, TextPenWidth,
                                    vcolour::fromTextDef(VLinkColor, TColor(0xFF0000)));
         moImg->update();
@@ -294,9 +298,12 @@ void TForm1::moImgMouseUp(int x, int y) {
     if (!area.PressedImg.empty() && !area.Content.empty())
         vapp::guarded([&] { vviewer::drawStretched(*this, area.Content, area, moImg); });
     vapp::processMessages();
-    const double zoom = Form3 ? Form3->Zoom : 1.0;
-    ElemClickX = static_cast<int>((x - area.X) / zoom);
-    ElemClickY = static_cast<int>((y - area.Y) / zoom);
+    const double zoom = Form3 && Form3->Zoom > 0 ? Form3->Zoom : 1.0;
+    auto unzoom = [zoom](long long v) {
+        return static_cast<int>(std::clamp(std::trunc(static_cast<double>(v) / zoom), -2147483648.0, 2147483647.0));
+    };
+    ElemClickX = unzoom(static_cast<long long>(x) - area.X);
+    ElemClickY = unzoom(static_cast<long long>(y) - area.Y);
     if (area.Link.empty()) return;
     if (IsWebLink(area.Link, WebPrefix)) {
         if (IsBrowserAddress(area.Link)) OpenDocument(area.Link, "");

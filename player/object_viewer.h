@@ -15,7 +15,7 @@ namespace vviewer {
 int clampScroll(int value, int max);
 // The line under a hovered text link by the link style ("2": the content's
 // font colour, "3": the visited-link colour; other styles draw nothing).
-void drawLinkUnderline(Bitmap& content, const TLink& area, const std::string& style, int y, int penWidth,
+void drawLinkUnderline(Bitmap& content, const TLink& area, const std::string& style, long long y, int penWidth,
                        TColor visited);
 // Content that names a picture gets no link decoration.
 bool isPictureContent(const std::string& content);

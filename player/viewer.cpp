@@ -90,6 +90,9 @@ void copyView(QImage& dst, int dx, int dy, int dw, int dh, const QImage& src, in
     p.drawImage(target, src, QRectF(cx0, cy0, static_cast<double>(cx1 - cx0), static_cast<double>(cy1 - cy0)));
 }
 
+// A wide sum brought back into int.
+int fitInt(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+
 bool attached(const TLink& l) { return l.Kind == "fig" || l.Kind == "lnk"; }
 bool isText(const TLink& l) { return l.Kind == "txt" || l.Kind == "lnk"; }
 
@@ -148,14 +151,14 @@ void TForm1::DrawViewport(Picture* Target, int X, int Y, int Width, int Height) 
     if (PanMode == "000" || PanMode == "090" || PanMode == "180") {
         copyView(img, 0, 0, vw, vh, pic, X, Y, Width, Height);
     } else if (PanMode == "360") {
-        const int split = static_cast<long long>(W) - Width < X ? W - X : 0;
+        const int split = static_cast<long long>(W) - Width < X ? fitInt(static_cast<long long>(W) - X) : 0;
         if (split <= 0) {
             copyView(img, 0, 0, vw, vh, pic, X, Y, Width, Height);
             PanoX = ViewX;
         } else {
             copyView(img, 0, 0, split, vh, pic, X, Y, split, Height);
             copyView(img, split, 0, vw - split, vh, pic, 0, Y, Width - split, Height);
-            PanoX = ViewX - W;
+            PanoX = fitInt(static_cast<long long>(ViewX) - W);
         }
     }
 
@@ -246,14 +249,24 @@ void wrap360(TForm1& f) {
     if (f.ViewX < 0) f.ViewX += W;
 }
 
-void clamp180(TForm1& f) {
+// The "180" offsets moved by (dx, dy) and held inside the picture.
+void move180(TForm1& f, long long dx, long long dy) {
     const Bitmap& b = f.VzrBuf->bitmap();
+    long long x = f.ViewX + dx, y = f.ViewY + dy;
     // The upper bound last: a picture narrower than the viewport holds the
     // offset at that (negative) bound.
-    f.ViewX = std::max(f.ViewX, 0);
-    f.ViewY = std::max(f.ViewY, 0);
-    f.ViewX = std::min(f.ViewX, b.width() - f.ViewWidth);
-    f.ViewY = std::min(f.ViewY, b.height() - f.ViewHeight);
+    x = std::max<long long>(x, 0);
+    y = std::max<long long>(y, 0);
+    x = std::min<long long>(x, static_cast<long long>(b.width()) - f.ViewWidth);
+    y = std::min<long long>(y, static_cast<long long>(b.height()) - f.ViewHeight);
+    f.ViewX = fitInt(x);
+    f.ViewY = fitInt(y);
+}
+
+// The "090" view of a heading: its panel, one viewport wide each.
+void face(TForm1& f, int h) {
+    f.ViewX = fitInt(static_cast<long long>(f.ViewWidth) * h);
+    f.PanoX = f.ViewX;
 }
 
 // The heading, octant and position registers of "360".
@@ -336,19 +349,17 @@ void TForm1::ViewerMouseMove(Picture* surface, int x, int y) {
     }
     if (DragOn && PanMode == "180") {
         surface->setCursor(Qt::BlankCursor);
-        ViewX += x - DragX;
-        ViewY += y - DragY;
+        move180(*this, static_cast<long long>(x) - DragX, static_cast<long long>(y) - DragY);
         DragX = x;
         DragY = y;
-        clamp180(*this);
         PanoX = ViewX;
         HoverLink = -1;
     } else if (DragOn && PanMode == "360") {
         surface->setCursor(Qt::BlankCursor);
-        ViewX += x - DragX;
+        ViewX = fitInt(static_cast<long long>(ViewX) + x - DragX);
         DragX = x;
         wrap360(*this);
-        PanoX = ViewX - VzrBuf->bitmap().width();
+        PanoX = fitInt(static_cast<long long>(ViewX) - VzrBuf->bitmap().width());
         HoverLink = -1;
         if (!page) writeHeadings(*this);
     } else {
@@ -379,7 +390,7 @@ void TForm1::ViewerMouseDown(Picture* surface, int x, int y) {
         if (x < third || x > 2 * third) {
             h = x < third ? (h + 3) % 4 : (h + 1) % 4;
             setReg(*this, HeadingReg, h);
-            ViewX = PanoX = ViewWidth * h;
+            face(*this, h);
             DrawViewport(surface, ViewX, ViewY, ViewWidth, ViewHeight);
             if (!page) ExecScriptQuietKept(TurnScript);
             return;
@@ -419,7 +430,7 @@ void TForm1::DxVisorTimer() {
                 static_cast<long long>(ViewX) + (key == vkeys::Right ? ScrollStep : -static_cast<long long>(ScrollStep)),
                 -W, 2LL * W));
             wrap360(*this);
-            PanoX = ViewX - W;
+            PanoX = fitInt(static_cast<long long>(ViewX) - W);
             DrawViewport(Tela, ViewX, ViewY, ViewWidth, ViewHeight);
         }
         writeHeadings(*this);
@@ -454,9 +465,7 @@ void TForm1::DxVisorTimer() {
         const Move moves[] = {{vkeys::Down, 0, 1}, {vkeys::Up, 0, -1}, {vkeys::Left, -1, 0}, {vkeys::Right, 1, 0}};
         for (const Move& m : moves) {
             if (!IsKeyDown(m.key)) continue;
-            ViewX = static_cast<int>(std::clamp<long long>(ViewX + static_cast<long long>(m.dx) * ScrollStep, INT_MIN / 2, INT_MAX / 2));
-            ViewY = static_cast<int>(std::clamp<long long>(ViewY + static_cast<long long>(m.dy) * ScrollStep, INT_MIN / 2, INT_MAX / 2));
-            clamp180(*this);
+            move180(*this, static_cast<long long>(m.dx) * ScrollStep, static_cast<long long>(m.dy) * ScrollStep);
             DrawViewport(Tela, ViewX, ViewY, ViewWidth, ViewHeight);
             PanoX = ViewX;
         }
@@ -501,7 +510,7 @@ bool TForm1::ViewerKeyDown(int key) {
         }
         const int turned = key == vkeys::Right ? (h + 1) % 4 : (h + 3) % 4;
         setReg(*this, HeadingReg, turned);
-        ViewX = PanoX = ViewWidth * turned;
+        face(*this, turned);
         DrawViewport(Tela, ViewX, ViewY, ViewWidth, ViewHeight);
         ExecScriptQuietKept(TurnScript);
         return true;
