@@ -3,6 +3,7 @@
 // rectangle and the big pixel.
 #include <QPainter>
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 #include "common/colour.h"
@@ -130,7 +131,8 @@ void TForm3::ShowObjectsAt(const std::string& location) {
     TForm1& f = *Form1;
     const std::string& where = location == "loc" ? f.Posic : location;
     if (f.ObjAreaCols == 0) throw EDivByZero();
-    const long long cell = vscreen::zoomed(f.ObjDivWidth / f.ObjAreaCols, Zoom) + 1LL;
+    const long long per = static_cast<long long>(f.ObjDivWidth) / f.ObjAreaCols;
+    const long long cell = vscreen::zoomed(static_cast<int>(std::clamp<long long>(per, INT_MIN, INT_MAX)), Zoom) + 1LL;
     f.ObjOriginX = vscreen::zoomed(f.ObjOriginX, Zoom);
     f.ObjOriginY = vscreen::zoomed(f.ObjOriginY, Zoom);
     f.ObjDivWidth = vscreen::zoomed(f.ObjDivWidth, Zoom);
@@ -203,7 +205,8 @@ void TForm3::ScrollArea(const std::string& Direction, int X, int Y, int Width, i
             heightFromMonitor = true;
         }
     }
-    if (Step == 0) Step = f.FontSize + f.FontSize / 2;
+    if (Step == 0)
+        Step = static_cast<int>(std::clamp<long long>(static_cast<long long>(f.FontSize) + f.FontSize / 2, INT_MIN, INT_MAX));
     if (mode == "4") {
         X = vscreen::zoomed(X, Zoom);
         Y = vscreen::zoomed(Y, Zoom);
