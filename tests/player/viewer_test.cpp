@@ -319,3 +319,19 @@ TEST_F(ViewerTest, QuarterViewerTurnsAndWalksByTheZonePressed) {
     EXPECT_EQ(f.Registers[9], "oeste");
     EXPECT_FALSE(f.DragOn);
 }
+
+TEST_F(ViewerTest, TextElementTakesItsTextsExtentAndShowsItsLinkWhenHovered) {
+    TForm1& f = *Form1;
+    f.VLinkColor = "00FF00";
+    exec("visor 000,0,0,400,100,pano.bmp");
+    exec("visor txt,10,10,5,5,FF0000biu,porta~larga,sala");
+    f.DrawViewport(f.Tela, 0, 0, 400, 100);
+    const TLink& l = f.Links[100];
+    EXPECT_GT(l.Width, 5);  // the whole text becomes clickable
+    EXPECT_GT(l.Height, 5);
+    const int lineY = 10 + l.Height - 2;
+    EXPECT_NE(f.Tela->bitmap().canvas().pixel(10 + l.Width / 2, lineY), vcolour::rgb(0, 255, 0));
+    move(f.Tela, {10 + l.Width - 1, 12});
+    EXPECT_EQ(f.HoverLink, 100);
+    EXPECT_EQ(f.Tela->bitmap().canvas().pixel(10 + l.Width / 2, lineY), vcolour::rgb(0, 255, 0));
+}
