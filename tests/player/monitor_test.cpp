@@ -25,7 +25,7 @@ protected:
                      "mapa", "Mapa", "", "jog", "obj.bmp", "", "", ""};
         a.scripts = {{"alvo", "reg= 9,alvo\r\n"},           {"depois", "reg= 9,depois\r\n"},
                      {"clique", "reg= 8,clique\r\n"},        {"pegar", "reg= 9,pegar\r\n"},
-                     {"sala", "reg= 9,sala\r\n"},
+                     {"sala", "reg= 9,sala\r\n"},           {":fim", "reg= 9,dois pontos\r\n"},
                      {"vocab", "PEGAR LAMPADA|pegar\r\n"},
                      {"m4", "setmode= 4,640,420\r\nclick bola.bmp,alvo,10,20,30,40\r\n"},
                      {"m4b", "setmode= 4,320,210\r\nclick bola.bmp,alvo,10,20,30,40\r\n"}};
@@ -218,4 +218,37 @@ TEST_F(MonitorTest, ScrollAndBigPixelsWorkInsideTheSurface) {
     EXPECT_EQ(b.canvas().pixel(10, 12), clWhite);
     Form3->DrawBigPixel(9, 9, clBlack, b);  // a block half off the surface
     EXPECT_EQ(b.canvas().pixel(19, 19), clBlack);
+}
+
+TEST_F(MonitorTest, ObjectViewerScrollsAndItsLinksRunScriptsByName) {
+    TForm1& f = *Form1;
+    f.RunScript("m4", -1);
+    Form10->moSbx->setGeometry(0, 0, 200, 200);
+    Form10->moSbx->show();
+    Form10->moImg->setGeometry(0, 0, 190, 1000);
+    Form10->moImg->bitmap().setSize(190, 1000);
+    f.ObjViewStep = 5;
+    f.ObjViewMax = 40;
+    f.ObjViewScroll = 39;
+    Form10->FormMouseWheel(-120);
+    Form10->FormMouseWheel(-120);
+    EXPECT_EQ(f.ObjViewScroll, 40);  // held at the bottom
+    EXPECT_EQ(Form10->moImg->y(), -200);
+    EXPECT_EQ(Form10->moLb1->y(), 40);
+    Form10->moLb1MouseDown(3, 3);
+    Form10->moLb1MouseMove(3, -7);
+    Form10->moLb1MouseUp();
+    EXPECT_EQ(f.ObjViewScroll, 30);
+    EXPECT_EQ(Form10->moImg->y(), -150);
+    // No label form on the Monitor: ":fim" is the name of a script.
+    TLink& l = f.Links[62];
+    l = TLink();
+    l.Active = true;
+    l.X = 10;
+    l.Y = 10;
+    l.Width = 50;
+    l.Height = 20;
+    l.Link = ":fim";
+    click(Form10->moImg, {20, 15});
+    EXPECT_EQ(f.Registers[9], "dois pontos");
 }
