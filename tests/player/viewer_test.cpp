@@ -335,3 +335,26 @@ TEST_F(ViewerTest, TextElementTakesItsTextsExtentAndShowsItsLinkWhenHovered) {
     EXPECT_EQ(f.HoverLink, 100);
     EXPECT_EQ(f.Tela->bitmap().canvas().pixel(10 + l.Width / 2, lineY), vcolour::rgb(0, 255, 0));
 }
+
+TEST_F(ViewerTest, OnThePageOfModeThreeTheViewerLeavesRegistersAndTimerAlone) {
+    TForm1& f = *Form1;
+    f.Modelo = "3";
+    f.Abok1->setActivePage("3");
+    f.Tela3->setGeometry(5, 5, 400, 100);
+    f.Tela3->bitmap().setSize(400, 100);
+    exec("visor 360,0,0,400,100,pano.bmp,,20");
+    f.Registers[20] = "x";
+    drag(f.Tela3, {100, 30}, {160, 30});
+    EXPECT_EQ(f.ViewX, 60);
+    EXPECT_EQ(f.Registers[20], "x");
+    EXPECT_FALSE(f.DxVisor.enabled());
+    EXPECT_EQ(columnOf(f.Tela3->bitmap().canvas().pixel(0, 50)), 60);
+    // "090" forward on the page: the script named in the register after the heading's.
+    f.Registers[5] = "2";
+    f.Registers[9] = "";
+    f.Registers[8] = "norte";  // 5 + 1 + heading 2
+    exec("visor 090,0,0,400,100,pano.bmp,,5,6");
+    QTest::mousePress(f.Tela3, Qt::LeftButton, {}, {200, 20});
+    QTest::mouseRelease(f.Tela3, Qt::LeftButton, {}, {200, 20});
+    EXPECT_EQ(f.Registers[9], "norte");
+}
