@@ -56,6 +56,8 @@ const WordTable& wordTable() {
         registerDrawingWords(t);
         registerDownloadWords(t);
         registerWaitWords(t);
+        registerViewerWords(t);
+        registerMapWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -380,6 +380,23 @@ public:
     // Lines in which the next Exec looks its labels up instead of the main
     // window's script (a floating window's own lines); taken by that Exec.
     const Lines* LabelLines = nullptr;
+    // --- Viewer and Monitor areas (viewer_words.cpp) ------------------------------
+    Flow DoVisor();   // "visor", "visor="
+    Flow DoClick();   // "click", "tic"
+
+    // --- Map and position (map_words.cpp) ----------------------------------------
+    Flow DoVoce();       // "voce=", "imgvoce="
+    Flow DoLoadMap();    // "loadmap=", "loadmap"
+    Flow DoDefPicMap();  // "defpicmap=", "defpicmap"
+    Flow DoPicMap();     // "picmap=", "picmap"
+    Flow DoShowMap();    // "showmap", "showmap="
+    Flow DoPosMap();     // "posmap=", "posmap"
+    Flow DoAddMap();     // "addmap=", "addmap"
+    std::string PicMapDest;        // surface of "picmap": "tel", "fnc" or "pan"
+    int PicMapX = 0, PicMapY = 0;  // where the piece goes on it
+    int PicMapW = 0, PicMapH = 0;  // size of the piece
+
+    int PixelX = 0, PixelY = 0;
 
     // --- Display modes -----------------------------------------------------------
     // Lays the player out for display mode "0" to "4" (mode "4": Prm2..Prm4 give the

@@ -5,8 +5,3 @@
 
 void TForm3::MPLeaveGroup() {}
 
-void TForm3::PrintTextBox(const std::string&, Bitmap&) {}
-
-void TForm3::ShowObjectsAt(const std::string&) {}
-
-void TForm3::SaveMapPicture() {}

@@ -61,6 +61,8 @@ void registerShapeWords(WordTable& table);
 void registerDrawingWords(WordTable& table);
 void registerDownloadWords(WordTable& table);
 void registerWaitWords(WordTable& table);
+void registerViewerWords(WordTable& table);
+void registerMapWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

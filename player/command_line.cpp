@@ -64,11 +64,23 @@ protected:
         if (type == QEvent::KeyPress) {
             vkeys::setHeld(vk, true);
             V_GUARD(f_->FormKeyDown(vk));
-            return false;
+            // A panorama key acted on goes no further.
+            bool consumed = false;
+            V_GUARD(consumed = f_->ViewerKeyDown(vk));
+            if (consumed) consumedKey_ = vk;
+            return consumed;
         }
         if (ke->isAutoRepeat()) return false;
         vkeys::setHeld(vk, false);
         V_GUARD(f_->FormKeyUp(vk));
+        V_GUARD(f_->ViewerKeyUp(vk));
+        // The release of a key the viewer took is the viewer's too: a run it
+        // started may have switched the viewer off, and the command line must
+        // not walk the same exit again.
+        if (vk == consumedKey_) {
+            consumedKey_ = 0;
+            return true;
+        }
         return false;
     }
 
@@ -79,6 +91,7 @@ private:
     QEvent::Type lastType_ = QEvent::None;
     int lastKey_ = 0;
     QPointer<QWidget> lastTarget_;
+    int consumedKey_ = 0;
 };
 
 // The command line's own key handlers, after the main window's.

@@ -139,6 +139,7 @@ void TForm1::createComponents() {
     Chuva.onTimer = [this] { ChuvaTimer(); };
     createChrome();
     connectMouseHandlers();
+    createViewerParts();
     installCommandLine();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QScrollArea>
@@ -384,6 +385,74 @@ public:
     // --- Downloads and the mouse (set by the download and mouse instructions) -----
     QProgressBar* G1 = nullptr;  // download gauge on the screen panel, made on first use
     QPoint CursorPos;            // the cursor's place when a script last read it
+    // --- Viewer, panoramas and animation (viewer.cpp) ------------------------------
+    Picture* VzrBuf = nullptr;  // hidden: the picture the viewer moves over
+    int ViewSrcX = 0, ViewSrcY = 0;      // the viewport's corner on its surface
+    int ViewWidth = 0, ViewHeight = 0;   // the viewport's size
+    int ViewX = 0, ViewY = 0;            // the view's offset in the picture
+    int PanoX = 0;                       // offset of the elements attached to the picture
+    int AnimFrames = 0, AnimFrame = 0;   // frames of the animation strip, the next one
+    int ScrollStep = 0;                  // pixels per tick
+    int HeadingReg = 0;                  // first of the heading registers
+    std::string TurnScript;              // run quietly after a quarter turn
+    std::string VisorImg;                // overlay picture file (held in Hud)
+    QPoint CursorPos;                    // screen cursor position at a viewer press
+    Timer DxVisor{100, true};
+    // Composes the view of the picture's rectangle with the elements and the
+    // overlay, and shows it on Target (Tela or Tela3).
+    void DrawViewport(Picture* Target, int X, int Y, int Width, int Height);
+    void DxVisorTimer();
+    // The viewer's mouse on the screen or the page while a viewer mode is set.
+    void ViewerMouseMove(Picture* surface, int x, int y);
+    void ViewerMouseDown(Picture* surface, int x, int y);
+    void ViewerMouseUp(Picture* surface, int x, int y);
+    // The panorama keys; true when the key was acted on (and is consumed).
+    bool ViewerKeyDown(int key);
+    void ViewerKeyUp(int key);
+    // Runs a script quietly, leaving the running script's lines and counter as they were.
+    void ExecScriptQuietKept(const std::string& name);
+
+    // --- Map page (map_page.cpp) ---------------------------------------------------
+    Picture* Voce = nullptr;     // the player marker
+    QWidget* Shape1 = nullptr;   // the dashed frame over the map
+    Picture* GrpTmp = nullptr;   // hidden holder of pictures drawn into the map
+    std::string MapSaveName;     // file the map is saved as after drawing into it
+    int MapScrollX = 0, MapScrollY = 0;
+    int MarkerLeft = 0, MarkerTop = 0;
+    int MapFrameX = 0, MapFrameY = 0;
+    void ShowMapView();
+    void MapJogMouseDown(int button, const TShiftState& shift, int x, int y);
+    void MapJogMouseMove(int x, int y, bool ctrl);
+    void MapJogMouseUp();
+    void VoceClick();
+    void VoceMouseDown(int x, int y);
+    void VoceMouseMove(int x, int y);
+    void VoceMouseUp();
+    void Shape1MouseDown(int x, int y);
+    void Shape1MouseMove(int x, int y);
+    void Shape1MouseUp();
+    // Replaces the editor's last line holding word with text, or inserts text at
+    // the caret line when no line holds it.
+    void WriteEditorLine(const std::string& word, const std::string& text);
+
+    // --- Object viewer and the page of display mode "3" (object_viewer.cpp) ----------
+    QWidget* moSbx = nullptr;  // the viewer's panel
+    Picture* moFnd = nullptr;  // its background picture
+    Picture* moImg = nullptr;  // its tall content picture
+    QLabel* moLb0 = nullptr;   // scroll track
+    QLabel* moLb1 = nullptr;   // scroll thumb
+    void Tela3MouseDown(int button, const TShiftState& shift, int x, int y);
+    void Tela3MouseMove(int x, int y);
+    void Tela3MouseUp(int x, int y);
+    void moImgMouseDown(const TShiftState& shift, int x, int y);
+    void moImgMouseMove(int x, int y);
+    void moImgMouseUp(int x, int y);
+    void moLb1MouseDown(int x, int y);
+    void moLb1MouseMove(int x, int y);
+    void moLb1MouseUp();
+    void moFndMouseDown(const TShiftState& shift);
+    void moFndMouseUp();
+    void FormMouseWheel(int delta);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -428,6 +497,11 @@ private:
     VideoPlayer* cine_ = nullptr;
     std::unique_ptr<HttpClient> http_;
     void createComponents();
+    // The viewer's, the map page's and the object viewer's components and events.
+    void createViewerParts();
+    void createMapPage();
+    void createObjectViewer();
+    bool drawingView_ = false;
 };
 
 extern TForm1* Form1;

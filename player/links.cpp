@@ -219,8 +219,11 @@ const TLink& TForm1::ActingArea(int slot) const {
 // --- Hover -------------------------------------------------------------------
 
 void TForm1::TelaMouseMove(int x, int y) {
+    if (!PanMode.empty()) {
+        ViewerMouseMove(Tela, x, y);
+        return;
+    }
     HoverLink = -1;
-    if (!PanMode.empty()) return;  // the viewer hovers its own elements
     Tela->setCursor(Qt::ArrowCursor);
     hoverOver(*this, kLinksTel, Tela, x, y);
 }
@@ -277,6 +280,8 @@ void TForm1::TelaMouseDown(int button, const TShiftState& shift, int x, int y) {
     // The viewer's elements take their presses themselves.
     const int s = ActingSlot(kLinksTel.First);
     if (kLinksTel.contains(s)) PressLink(s, Tela);
+    // The click script's fresh run switches the viewer off.
+    if (!PanMode.empty()) ViewerMouseDown(Tela, x, y);
 }
 
 void TForm1::TelCmdMouseDown(int, const TShiftState& shift, int x, int y) {
@@ -306,8 +311,8 @@ void TForm1::TelaMouseUp(int x, int y) {
     MouseCode = 0;
     if (!PanMode.empty() && DragOn) {
         // The end of a viewer drag clicks nothing.
-        DragOn = false;
         pressedRange_ = -1;
+        ViewerMouseUp(Tela, x, y);
         return;
     }
     const int s = ActingSlot(kLinksTel.First);
@@ -389,4 +394,5 @@ void TForm1::ToggleMapPage(bool fromPanel) {
     Input->hide();
     Msg->hide();
     Abok1->setActivePage("Mapa");
+    ShowMapView();
 }

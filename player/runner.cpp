@@ -138,6 +138,7 @@ void TForm1::StartFreshRun(std::string name) {
 
     if (Modelo != "4") raise();
 
+    DxVisor.setEnabled(false);
     ViewportOn = false;
     PanMode.clear();
 
@@ -289,6 +290,7 @@ void TForm1::FinishRun() {
     if (Modelo == "1") {
         Tela->bitmap() = *ScreenBmp;
         Tela->update();
+        if (ViewportOn) DrawViewport(Tela, ViewX, ViewY, ViewWidth, ViewHeight);
     }
     if (Modelo == "4") PresentMonitor();
     if (Abok2->isVisible() || vsettings::flag(Setting(SL::FuncShown))) {
@@ -305,11 +307,13 @@ void TForm1::FinishRun() {
     if (Form2 && Form2->isVisible()) Form2->FillRegisterList();
 
     if ((Modelo == "0" || Modelo == "1") && Input->isVisible()) Input->setFocus();
+    if (Abok1->activePage() == "Mapa") ShowMapView();
     if (Modelo == "3") {
         if (Tela3->width() != TelMod3.width() || Tela3->height() != TelMod3.height())
             Tela3->resize(TelMod3.width(), TelMod3.height());
         Tela3->bitmap() = TelMod3;
         Tela3->update();
+        if (ViewportOn) DrawViewport(Tela3, ViewX, ViewY, ViewWidth, ViewHeight);
     }
     if (Modelo == "2") PresentHtmlPage();
     presentFloatingWindows();

@@ -1,5 +1,6 @@
 // Typed commands: the command line, the vocabulary, the answers to unknown
 // commands by display mode, function and arrow keys, and the last key.
+#include <algorithm>
 #include <QTest>
 #include <cstdio>
 
@@ -203,7 +204,12 @@ TEST_F(CommandLineTest, ArrowKeysWalkThroughTheExits) {
     EXPECT_EQ(press(Qt::Key_Up), "norte1");
     EXPECT_TRUE(Form1->Input->text().isEmpty());
     EXPECT_EQ(press(Qt::Key_Down), "");
+    // With the fixed viewer the key itself walks the exit, once.
     Form1->PanMode = "000";
+    EXPECT_EQ(press(Qt::Key_Up), "norte1");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string("Executando script: norte1.scp")), 1);
+    Form1->PanMode = "090";
+    Form1->ExitNorth.clear();
     EXPECT_EQ(press(Qt::Key_Up), "");
 }
 

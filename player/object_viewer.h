@@ -1,0 +1,25 @@
+// Pieces the object viewers of the main window and of the Monitor share.
+#pragma once
+#include <string>
+
+#include "common/colour.h"
+#include "common/link.h"
+#include "platform/bitmap.h"
+#include "platform/controls.h"
+
+class TForm1;
+
+namespace vviewer {
+
+// value held within 0 .. max (raised to 0 first, then lowered to max).
+int clampScroll(int value, int max);
+// The line under a hovered text link by the link style ("2": the content's
+// font colour, "3": the visited-link colour; other styles draw nothing).
+void drawLinkUnderline(Bitmap& content, const TLink& area, const std::string& style, long long y, int penWidth,
+                       TColor visited);
+// Content that names a picture gets no link decoration.
+bool isPictureContent(const std::string& content);
+// Loads a picture file into the loading picture and stretches it into the area.
+void drawStretched(TForm1& f, const std::string& file, const TLink& area, Picture* surface);
+
+}  // namespace vviewer
