@@ -81,6 +81,10 @@ bool playWave(const std::string& path) {
     return true;
 }
 
+void haltWaves() {
+    if (g_state == DeviceState::Open) Mix_HaltChannel(-1);
+}
+
 void setPlayHook(PlayHook hook) { g_hook = std::move(hook); }
 
 }  // namespace vsound

@@ -19,6 +19,9 @@ bool deviceOpen();
 // False when nothing plays: no device, no such file, no free channel.
 bool playWave(const std::string& path);
 
+// Stops every wave that plays (music is not a wave and goes on).
+void haltWaves();
+
 // Tests observe the sounds asked to play (the path as given, before any check).
 using PlayHook = std::function<void(const std::string& path)>;
 void setPlayHook(PlayHook hook);  // an empty hook stops observing

@@ -138,6 +138,7 @@ void TForm1::createComponents() {
     RunTimer.onTimer = [this] { RunTimerTimer(); };
     createChrome();
     connectMouseHandlers();
+    createAreaFrames();
     installCommandLine();
 }
 
