@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "common/paths.h"
 #include "common/settings_lines.h"
 #include "common/strutil.h"
 #include "common/text.h"
@@ -256,13 +257,18 @@ void TForm2::ToggleMapPage() {
 // --- F8 ----------------------------------------------------------------------------------------
 
 void TForm2::LoadRunningScript() {
+    // Read first: a script that cannot be read moves nothing.
+    const std::string file = Form1->Script + ".scp";
+    const Lines lines = vlines::load(vpath::inside(Form1->AdvDir, file));
     // The editor's script is parked in the second editor; what that editor
     // held and had not saved is saved first, or the load is refused.
     if (Form8) {
         if (!Form8->KeepUnsavedText()) return;
         Form8->btTrcClick();
     }
-    LoadScriptIntoEditor(Form1->Script + ".scp");
+    putScript(file, lines);
+    ScriptModified = false;
+    setSaveCaptionColour(clBlack);
     Fonte->repaint();
     Msg->clear();
     Lb1->clear();

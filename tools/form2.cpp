@@ -161,8 +161,6 @@ void TForm2::paintEvent(QPaintEvent* event) {
 
 void TForm2::FormKeyDown(int key) {
     if (Form1) Form1->LastKey = key;
-    // F2 shows and hides the window; pressed here, the window is shown.
-    if (key == vkeys::F2) setVisible(!isVisible());
 }
 
 void TForm2::FormKeyUp(int) {
