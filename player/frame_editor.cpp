@@ -244,9 +244,14 @@ void TForm1::ShpfaMouseUp(FrameShape*, bool ctrl) {
             BufShp->bitmap().clear();
             LoadImage(p1, BufShp);
             const Bitmap& pic = BufShp->bitmap();
-            if (!pic.empty())
-                b.canvas().copyRect(frame->x(), frame->y(), frame->width(), frame->height(), pic, 0, 0,
-                                    pic.width(), pic.height());
+            if (pic.empty() || frame->width() <= 0 || frame->height() <= 0) return;
+            // Stretched into the frame; magenta stays transparent.
+            Bitmap scaled;
+            scaled.setImage(pic.image().scaled(frame->width(), frame->height(), Qt::IgnoreAspectRatio,
+                                               Qt::FastTransformation));
+            scaled.Transparent = true;
+            scaled.TransparentColor = clMagenta;
+            b.canvas().draw(frame->x(), frame->y(), scaled);
         };
         if (EditInstr == "shape=" && !Tela->bitmap().empty()) {
             prepare(Tela->bitmap(), Shp1a);

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -457,6 +458,12 @@ void TForm2::Fm2zClick() {
         return;
     }
     TForm1& f = *Form1;
+    // The pair stays on the screen, where the status window's own lock and
+    // close pictures can be reached.
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const int left = ToolsLeftOnScreen(x(), width() + Form2z->width(), s->availableGeometry());
+        if (left != x()) move(left, y());
+    }
     Form2z->move(x() + width(), y());
     Form2z->show();
     Form2z->raise();

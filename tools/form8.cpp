@@ -78,6 +78,12 @@ void TForm8::createComponents() {
     Fnt6->setLineWrapMode(QPlainTextEdit::NoWrap);
     Fnt6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Fnt6->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    {
+        QPalette pal = Fnt6->palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        pal.setColor(QPalette::Text, Qt::black);
+        Fnt6->setPalette(pal);
+    }
 
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(vtext::toQ(W(caption)), this);
