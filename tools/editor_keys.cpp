@@ -39,7 +39,8 @@ public:
             return swallow;
         }
         if (watched == f_->Fonte && e->type() == QEvent::KeyRelease) {
-            V_GUARD(f_->FonteKeyUp());
+            auto* ke = static_cast<QKeyEvent*>(e);
+            V_GUARD(f_->FonteKeyUp(vkeys::fromQt(ke->key(), ke->modifiers())));
             return false;
         }
         if (watched == f_->Fonte->viewport() && e->type() == QEvent::MouseButtonPress) {
@@ -139,8 +140,10 @@ bool TForm2::FonteKeyDown(int key) {
     }
 }
 
-void TForm2::FonteKeyUp() {
-    if (Form1) Form1->HideAreaFrames();
+void TForm2::FonteKeyUp(int key) {
+    // Letting go of Ctrl after a Ctrl+click keeps the frame up for the drag.
+    const bool modifier = key == vkeys::Ctrl || key == vkeys::Shift || key == vkeys::Alt;
+    if (Form1 && !modifier) Form1->HideAreaFrames();
     CaretLine = EditorCaretLine();
     Lb1->setText(QString::number(CaretLine));
 }

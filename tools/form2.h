@@ -206,7 +206,7 @@ public:
     std::array<std::string, 9> AreaParams;
     // Key down in the editor; true when the key is swallowed.
     bool FonteKeyDown(int key);
-    void FonteKeyUp();
+    void FonteKeyUp(int key);
     // Mouse press in the editor on line (the caret's line after the press).
     void FonteMouseDown(int line, bool ctrl);
     void ShpPenClick();

@@ -144,6 +144,25 @@ TEST_F(EditorTest, F9InsertsTheClipboardBeforeTheRecordedLine) {
     EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"a", "x", "y", "z", "b", "c"}));
 }
 
+TEST_F(EditorTest, F4ShowsTheMapPageWithAPositionLineAndGoesBack) {
+    vtest::AdventureSpec spec;
+    spec.settings = {{26, "1"}, {97, "220"}};
+    open(spec);
+    TForm1& f = *Form1;
+    f.Modelo = "1";
+    f.MarkerLeft = 33;
+    f.MarkerTop = 44;
+    setEditor({"a", "b"});
+    putCaret(1);
+    QTest::keyClick(Form2->Fonte, Qt::Key_F4);
+    EXPECT_EQ(f.Abok1->activePage(), "Mapa");
+    EXPECT_EQ(f.Abok1->height(), 220);
+    EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"a", "  posmap= 33,44,0,0", "b"}));
+    QTest::keyClick(Form2->Fonte, Qt::Key_F4);
+    EXPECT_EQ(f.Abok1->activePage(), "1");
+    EXPECT_EQ(Form2->lbMod->text(), "modo: 1");
+}
+
 // --- Ctrl+click ---------------------------------------------------------------
 
 TEST_F(EditorTest, CtrlClickFramesEachScreenLineAndKeepsReferences) {
@@ -210,6 +229,43 @@ TEST_F(EditorTest, CtrlClickFramesEachScreenLineAndKeepsReferences) {
         EXPECT_TRUE(s->isHidden()) << s->objectName().toStdString();
     EXPECT_TRUE(f.EditInstr.empty());
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EditorTest, FrameOutlivesTheCtrlReleaseAndThePenWidthCycles) {
+    open();
+    setEditor({"lnkfnc= a,b,5,6,70,80,1"});
+    ctrlClick(0);
+    QTest::keyRelease(Form2->Fonte, Qt::Key_Control);
+    EXPECT_FALSE(Form1->Shpfa->isHidden());
+    QTest::keyClick(Form2->Fonte, Qt::Key_Down);
+    EXPECT_TRUE(Form1->Shpfa->isHidden());
+
+    for (const char* shown : {"[2]", "[3]", "[1]", "[2]"}) {
+        QTest::mouseClick(Form2->ShpPen, Qt::LeftButton);
+        EXPECT_EQ(Form2->ShpPen->text(), shown);
+    }
+    EXPECT_EQ(Form1->Shp0a->PenWidth, 2);
+    EXPECT_EQ(Form1->Shp3a->PenWidth, 1);  // the page's frame keeps its own
+}
+
+TEST_F(EditorTest, DisplayFramedOnTheFunctionsAreaIsPreviewedThere) {
+    open();
+    TForm1& f = *Form1;
+    f.PanelBmp->setSize(200, 100);
+    f.PanelBmp->fill(clWhite);
+    f.TelCmd->bitmap() = *f.PanelBmp;
+    setEditor({"display Texto,fnc,10,10,80,40,12,FF0000,bbb"});
+    ctrlClick(0);
+    ASSERT_FALSE(f.Shpfa->isHidden());
+    drag(f.Shpfa, QPoint(5, 5), 50, 30);
+    EXPECT_EQ(editorLine(0), "  display Texto,fnc,60,40,80,40,12,FF0000,bbb");
+    // The text now stands in the moved rectangle of the functions area.
+    int inked = 0;
+    for (int y = 40; y < 80; ++y)
+        for (int x = 60; x < 140; ++x)
+            if (f.TelCmd->bitmap().canvas().pixel(x, y) != clWhite) ++inked;
+    EXPECT_GT(inked, 0);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0]);
 }
 
 TEST_F(EditorTest, CtrlClickWithABadCoordinateShowsNoFrame) {
