@@ -437,6 +437,18 @@ TEST_F(SecondEditorTest, TwoSwapsGiveEachEditorItsUnsavedScriptBack) {
     EXPECT_EQ(Form8->NoScp6->text(), "chave.scp");
 }
 
+TEST_F(SecondEditorTest, SwapWithAnEmptyEditorLeavesTheMainEditorWithoutAScript) {
+    Form8->PutScript("", "");
+    Form8->btTrcClick();
+    EXPECT_TRUE(Form2->Fonte->toPlainText().isEmpty());
+    EXPECT_FALSE(Form2->EditorHoldsScript());
+    EXPECT_EQ(Form8->NoScp6->text(), "start.scp");
+    EXPECT_EQ(Form8->Fnt6->toPlainText(), "principal alterado");
+    // Save and run do nothing in the main editor now.
+    Form2->btGrvClick();
+    EXPECT_EQ(vlines::load(advDir() + "start.scp"), Lines{"reg= 1,inicio"});
+}
+
 TEST_F(SecondEditorTest, F8SavesTheSecondEditorsTextBeforeParkingTheMainScript) {
     Form1->Script = "start";
     QTest::keyClick(Form2->Fonte, Qt::Key_F8);
@@ -506,6 +518,22 @@ TEST_F(EditorTest, StatusWindowWatchesByNameAndStopsABusyLoop) {
     Form2->Fm2zClick();
     EXPECT_FALSE(Form2z->isVisible());
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EditorTest, StatusWindowLockPinsItsTopAndUnlockingDocksIt) {
+    open();
+    Form2->move(100, 200);
+    Form2->Fm2zClick();
+    QTest::mouseClick(Form2z->Tic, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(Form2z->VerticalLock());
+    EXPECT_EQ(Form2z->y(), 51);
+    // Locked, a drag of the tools window leaves it where it is.
+    Form2->move(150, 220);
+    Form2->DockStatusWindow(false);
+    EXPECT_EQ(Form2z->y(), 51);
+    QTest::mouseClick(Form2z->Tic, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_FALSE(Form2z->VerticalLock());
+    EXPECT_EQ(Form2z->pos(), QPoint(Form2->x() + Form2->width(), Form2->y()));
 }
 
 TEST_F(EditorTest, StatusWindowStartParksTheEditorsScript) {
