@@ -193,7 +193,10 @@ bool TForm8::KeepUnsavedText() {
         return true;
     }
     if (Fnt6->toPlainText().trimmed().isEmpty()) return true;
-    if (Form2) Form2->Msg->setText(vtext::toQ(W("O editor alternativo tem texto não gravado!")));
+    // Said in both windows: a run's end clears the tools window's line.
+    const QString refused = vtext::toQ(W("O editor alternativo tem texto não gravado!"));
+    Msg6->setText(refused);
+    if (Form2) Form2->Msg->setText(refused);
     return false;
 }
 

@@ -65,10 +65,10 @@ class EditorTest : public ProgramTest {
 protected:
     std::string advDir() const { return programDir() + "teste/"; }
 
-    void open(vtest::AdventureSpec spec = {}) {
-        if (spec.scripts.empty()) spec.scripts = {{"start", "reg= 1,inicio\r\n"}, {"chave", "da chave\r\n"}};
-        vtest::writeAdventure(programDir(), spec);
-        vapp::guarded([&] { Form1->LoadAdventure(spec.name); });
+    void open(vtest::AdventureSpec adv = {}) {
+        if (adv.scripts.empty()) adv.scripts = {{"start", "reg= 1,inicio\r\n"}, {"chave", "da chave\r\n"}};
+        vtest::writeAdventure(programDir(), adv);
+        vapp::guarded([&] { Form1->LoadAdventure(adv.name); });
         ASSERT_TRUE(errors.empty()) << errors.front();
         Form2->show();
         Form2->Rb1Click();
@@ -145,9 +145,9 @@ TEST_F(EditorTest, F9InsertsTheClipboardBeforeTheRecordedLine) {
 }
 
 TEST_F(EditorTest, F4ShowsTheMapPageWithAPositionLineAndGoesBack) {
-    vtest::AdventureSpec spec;
-    spec.settings = {{26, "1"}, {97, "220"}};
-    open(spec);
+    vtest::AdventureSpec adv;
+    adv.settings = {{26, "1"}, {97, "220"}};
+    open(adv);
     TForm1& f = *Form1;
     f.Modelo = "1";
     f.MarkerLeft = 33;
@@ -350,9 +350,9 @@ TEST(FrameLineTest, LineFormsOfEachSurface) {
 // --- Register page ---------------------------------------------------------------
 
 TEST_F(EditorTest, RegisterPageIsRefilledByARunAndWritesByNumberAndByName) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"start", "reg= 12,77\r\nreg= 7,sete\r\n"}};
-    open(spec);
+    vtest::AdventureSpec adv;
+    adv.scripts = {{"start", "reg= 12,77\r\nreg= 7,sete\r\n"}};
+    open(adv);
     TForm1& f = *Form1;
     f.RegisterNames[12] = "ouro";
     f.RegisterNames[20] = "agua";
@@ -483,9 +483,9 @@ TEST_F(SecondEditorTest, RunSavesAndRunsItsScript) {
 // --- Status window ------------------------------------------------------------------
 
 TEST_F(EditorTest, StatusWindowWatchesByNameAndStopsABusyLoop) {
-    vtest::AdventureSpec spec;
-    spec.scripts = {{"start", ":a\r\ngoto a\r\n"}};
-    open(spec);
+    vtest::AdventureSpec adv;
+    adv.scripts = {{"start", ":a\r\ngoto a\r\n"}};
+    open(adv);
     TForm1& f = *Form1;
     f.RegisterNames[12] = "ouro";
     f.Registers[12] = "50";
