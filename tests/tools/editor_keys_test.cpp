@@ -471,6 +471,25 @@ TEST_F(SecondEditorTest, F8SavesTheSecondEditorsTextBeforeParkingTheMainScript) 
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(SecondEditorTest, F6ShowsItAndItsGripResizesWithinReach) {
+    QTest::keyClick(Form2->Fonte, Qt::Key_F6);
+    ASSERT_TRUE(Form8->isVisible());
+    const QSize before = Form8->size();
+    Form8->Image1MouseDown(3, 3);
+    Form8->Image1MouseMove(53, 23);
+    Form8->Image1MouseUp();
+    EXPECT_EQ(Form8->size(), before + QSize(50, 20));
+    EXPECT_EQ(Form8->Fnt6->width(), Form8->width() - 8);  // the editor grows with the window
+    // Dragged far up and left, the window keeps a size whose close picture is in reach.
+    Form8->Image1MouseDown(3, 3);
+    Form8->Image1MouseMove(-5000, -5000);
+    EXPECT_EQ(Form8->size(), QSize(TForm8::kMinWidth, TForm8::kMinHeight));
+    // The caret's line shows after a key.
+    Form8->Fnt6->setFocus();
+    QTest::keyClick(Form8->Fnt6, Qt::Key_Return);
+    EXPECT_EQ(Form8->NuLin->text(), "1");
+}
+
 TEST_F(SecondEditorTest, RunSavesAndRunsItsScript) {
     Form8->PutScript("chave.scp", "reg= 4,da segunda");
     Form8->SpeedButton1Click();
