@@ -108,6 +108,10 @@ void stopWaves() {
     for (int ch = kReservedChannels; ch < static_cast<int>(g_chunks.size()); ++ch) Mix_HaltChannel(ch);
 }
 
+void haltWaves() {
+    if (g_state == DeviceState::Open) Mix_HaltChannel(-1);
+}
+
 void setPlayHook(PlayHook hook) { g_hook = std::move(hook); }
 
 }  // namespace vsound

@@ -29,6 +29,8 @@ int playWaveChannel(const std::string& path);
 bool channelPlaying(int channel);
 // Stops every sound that playWave started.
 void stopWaves();
+// Stops every wave that plays (music is not a wave and goes on).
+void haltWaves();
 
 // Tests observe the sounds asked to play (the path as given, before any check).
 using PlayHook = std::function<void(const std::string& path)>;

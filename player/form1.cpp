@@ -140,6 +140,7 @@ void TForm1::createComponents() {
     createChrome();
     connectMouseHandlers();
     createViewerParts();
+    createAreaFrames();
     installCommandLine();
 }
 

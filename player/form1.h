@@ -20,6 +20,7 @@
 #include "platform/timer.h"
 
 class WebView;
+class FrameShape;
 struct TShiftState;
 class VideoPlayer;
 class HttpClient;
@@ -325,6 +326,8 @@ public:
     // Drag anchor shared by every drag of the main window.
     int DragX = 0, DragY = 0;
     bool DragOn = false;
+    // Ctrl was held at the last mouse event on the screen, the functions area or the panel.
+    bool MouseCtrl = false;
     // Kept while the map page replaces the screen.
     bool SavedInputVisible = false;
     int SavedScreenHeight = 0;
@@ -396,7 +399,6 @@ public:
     int HeadingReg = 0;                  // first of the heading registers
     std::string TurnScript;              // run quietly after a quarter turn
     std::string VisorImg;                // overlay picture file (held in Hud)
-    QPoint CursorPos;                    // screen cursor position at a viewer press
     Timer DxVisor{100, true};
     // Composes the view of the picture's rectangle with the elements and the
     // overlay, and shows it on Target (Tela or Tela3).
@@ -453,6 +455,37 @@ public:
     void moFndMouseDown(const TShiftState& shift);
     void moFndMouseUp();
     void FormMouseWheel(int delta);
+    // --- Area frame editor (frame_editor.cpp) -----------------------------------
+    // Frames and their handles over the panel picture (0), the screen (1), the
+    // functions area (f) and the page of display mode "3" (3); the swatches of a
+    // print's text and background colours beside the screen frame.
+    FrameShape *Shp0a = nullptr, *Shp0b = nullptr, *Shp1a = nullptr, *Shp1b = nullptr;
+    FrameShape *Shpfa = nullptr, *Shpfb = nullptr, *Shp3a = nullptr, *Shp3b = nullptr;
+    FrameShape *ShTxt = nullptr, *ShFnd = nullptr;
+    std::string EditInstr;  // word of the framed editor line; empty while none is edited
+    std::string EditFlag;   // what the link forms write after the rectangle
+    int ExecResult = 0;     // result of the script editor's single step
+    // Where the map page was left and its player marker (the editor's F4 line).
+    int MapScrollX = 0, MapScrollY = 0, MarkerLeft = 0, MarkerTop = 0;
+    // Press and release of a frame or a handle (x, y on the shape).
+    void ShpfaMouseDown(FrameShape* shape, int x, int y, bool ctrl);
+    void ShpfaMouseUp(FrameShape* shape, bool ctrl);
+    void Shp1aMouseDown(FrameShape* shape, int x, int y, bool ctrl);
+    void Shp1aMouseUp(FrameShape* shape, bool ctrl);
+    // Moving a frame, and resizing it by its handle.
+    void Shp1aMouseMove(int x, int y, bool ctrl);
+    void Shp3aMouseMove(int x, int y, bool ctrl);
+    void ShpfaMouseMove(int x, int y, bool ctrl);
+    void Shp0aMouseMove(int x, int y, bool ctrl);
+    void Shp1bMouseMove(int x, int y, bool ctrl);
+    void Shp3bMouseMove(int x, int y, bool ctrl);
+    void ShpfbMouseMove(int x, int y, bool ctrl);
+    void Shp0bMouseMove(int x, int y, bool ctrl);
+    // Hides the eight frame shapes and both swatches (only the screen's frame,
+    // handle and swatches when screenOnly).
+    void HideAreaFrames(bool screenOnly = false);
+    bool ScreenFrameShown() const;
+    bool PageFrameShown() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -502,6 +535,7 @@ private:
     void createMapPage();
     void createObjectViewer();
     bool drawingView_ = false;
+    void createAreaFrames();
 };
 
 extern TForm1* Form1;

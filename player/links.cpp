@@ -89,9 +89,14 @@ public:
     using QObject::QObject;
     TShiftState last;
 
+    bool* ctrl = nullptr;  // the main window's MouseCtrl
+
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
             last = shiftOf(*static_cast<QMouseEvent*>(e));
+        if (ctrl && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+                     e->type() == QEvent::MouseButtonRelease))
+            *ctrl = static_cast<QMouseEvent*>(e)->modifiers().testFlag(Qt::ControlModifier);
         return QObject::eventFilter(watched, e);
     }
 };
@@ -131,6 +136,7 @@ void drawAreaPicture(TForm1& f, const std::string& file, const TLink& area, Pict
 
 void TForm1::connectMouseHandlers() {
     auto* tap = new PressTap(this);
+    tap->ctrl = &MouseCtrl;
     struct Surface {
         Picture* picture;
         void (TForm1::*down)(int, const TShiftState&, int, int);
@@ -219,6 +225,10 @@ const TLink& TForm1::ActingArea(int slot) const {
 // --- Hover -------------------------------------------------------------------
 
 void TForm1::TelaMouseMove(int x, int y) {
+    // Without Ctrl the author has left the frame editing; while the frame is
+    // up the screen only serves it.
+    if (!MouseCtrl) HideAreaFrames(true);
+    if (ScreenFrameShown()) return;
     if (!PanMode.empty()) {
         ViewerMouseMove(Tela, x, y);
         return;
@@ -229,12 +239,14 @@ void TForm1::TelaMouseMove(int x, int y) {
 }
 
 void TForm1::TelCmdMouseMove(int x, int y) {
+    if (!MouseCtrl) HideAreaFrames();
     TelCmd->setCursor(Qt::ArrowCursor);
     HoverLink = -1;
     hoverOver(*this, kLinksFnc, TelCmd, x, y);
 }
 
 void TForm1::ImpMouseMove(int x, int y) {
+    if (!MouseCtrl) HideAreaFrames();
     Imp->setCursor(CursorFromIndex(4));
     HoverLink = -1;
     hoverOver(*this, kLinksPan, Imp, x, y);
@@ -265,6 +277,8 @@ void TForm1::TelaMouseDown(int button, const TShiftState& shift, int x, int y) {
     MouseButton = button == 1 ? "btrg" : button == 2 ? "btmd" : "btlf";
     ClickX = x;
     ClickY = y;
+    if (!shift.Ctrl) HideAreaFrames();
+    if (ScreenFrameShown()) return;
     // The click script runs first; the area under the mouse still answers
     // the press afterwards, even when the script's fresh run reset the areas
     // and did not draw it again.
@@ -286,6 +300,7 @@ void TForm1::TelaMouseDown(int button, const TShiftState& shift, int x, int y) {
 
 void TForm1::TelCmdMouseDown(int, const TShiftState& shift, int x, int y) {
     RecordMouseShift(shift);
+    if (!shift.Ctrl) HideAreaFrames();
     ClickX = x;
     ClickY = y;
     BeginPress(kLinksFnc.First);
@@ -294,6 +309,7 @@ void TForm1::TelCmdMouseDown(int, const TShiftState& shift, int x, int y) {
 
 void TForm1::ImpMouseDown(int, const TShiftState& shift, int x, int y) {
     RecordMouseShift(shift);
+    if (!shift.Ctrl) HideAreaFrames();
     if (Left() > 0 && Form2) Form2->hide();
     ClickX = x;
     ClickY = y;

@@ -141,6 +141,7 @@ void TForm1::StartFreshRun(std::string name) {
     DxVisor.setEnabled(false);
     ViewportOn = false;
     PanMode.clear();
+    HideAreaFrames();
 
     Script = name;
     GosubScript.clear();

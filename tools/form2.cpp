@@ -94,12 +94,7 @@ void TForm2::createComponents() {
     Abook->setGeometry(2, ToolTitleBar::kHeight + 2, kClientWidth - 4, kClientHeight - ToolTitleBar::kHeight - 34);
     createScriptPage(Abook->addPage("Script"));
     Abook->addPage("Vago");
-    QWidget* regs = Abook->addPage("Regs");
-    LstRegs = new QListWidget(regs);
-    LstRegs->setObjectName("LstRegs");
-    LstRegs->setFont(pixelFont("Courier New", 15, true));
-    LstRegs->setGeometry(5, 5, 470, 400);
-    setListColumns(LstRegs, LstRegsColumns);
+    createRegisterPage(Abook->addPage("Regs"));
     createConfigPage(Abook->addPage("Config"));
     for (const char* caption : {"Objetos", "Persons", "Midias"}) Abook->addPage(caption);
     createRainPage(Abook->addPage("Chuva"));
@@ -116,6 +111,7 @@ void TForm2::createComponents() {
     Msg->setGeometry(8, kClientHeight - 30, kClientWidth - 16, 26);
 
     TitleBar->raise();
+    installEditorKeys();
     installKeyPreview();
 }
 
@@ -150,6 +146,8 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         if (watched == Ampl) V_GUARD(AmplClick());
         else if (watched == lbRtm) V_GUARD(lbRtmClick());
         else if (watched == Label1 || watched == Label20) V_GUARD(Label1Click());
+        else if (watched == ShpPen) V_GUARD(ShpPenClick());
+        else if (watched == Label81) V_GUARD(Label77Click());
     }
     return false;
 }
@@ -220,27 +218,4 @@ void TForm2::AmplClick() {
         }
     }
     DockStatusWindow(true);
-}
-
-void TForm2::FillRegisterList() {
-    Msg->clear();
-    const int row = LstRegs->currentRow();
-    LstRegs->clear();
-    const Lines& regs = Form1->Registers;
-    const Lines& names = Form1->RegisterNames;
-    // The highest register is not listed. Lines go in register order, so that a
-    // line's position is its register's number whatever the number's width.
-    for (int r = 0; r < Form1->RegisterCount; ++r) {
-        std::string line = vstr::intToStr(r);
-        if (r < 10)
-            line = "00" + line;
-        else if (r < 100)
-            line = "0" + line;
-        const std::string name = r < static_cast<int>(names.size()) ? names[static_cast<size_t>(r)] : std::string();
-        if (!name.empty()) line += " " + name;
-        line += ": ";
-        if (r < static_cast<int>(regs.size())) line += regs[static_cast<size_t>(r)];
-        LstRegs->addItem(vtext::toQ(line));
-    }
-    if (row >= 0 && row < LstRegs->count()) LstRegs->setCurrentRow(row);
 }

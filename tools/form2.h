@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 #include <string>
 
 #include "common/colour.h"
@@ -96,8 +97,24 @@ public:
     Picture* Fm2z = nullptr;        // status window toggle
     QLabel* ShpPen = nullptr;       // frame pen width "[1]"
 
-    // --- Page "Regs" ------------------------------------------------------
+    // --- Page "Regs" (register_page.cpp) -----------------------------------
     QListWidget* LstRegs = nullptr;
+    QRadioButton* rgCk1 = nullptr;  // "índice": every register by number
+    QRadioButton* rgCk2 = nullptr;  // "nome": the registers that have a name, by name
+    QLabel* LB1x = nullptr;         // the selected line
+    QLineEdit* Memo2 = nullptr;     // the value to write
+    QPushButton* btApc = nullptr;   // "aplicar": maroon caption while a value is typed
+    QLabel* Label81 = nullptr;      // "[?]"
+    void rgCk1MouseUp();
+    void LstRegsKeyUp();
+    void LstRegsMouseDown();
+    // True when the key is swallowed (Enter writes).
+    bool Memo2KeyPress(int key);
+    void Memo2Change();
+    void btApcClick();
+    void Label77Click();
+    // The register the selected line shows; -1 for none.
+    int SelectedRegister() const;
 
     // --- Page "Config" (config_page.cpp, config_rows.cpp) ------------------
     // Each settings edit commits its line on Enter by its row of the page's
@@ -202,6 +219,32 @@ public:
     void FormKeyDown(int key);
     void FormKeyUp(int key);
 
+    // --- Script editor keys and Ctrl+click (editor_keys.cpp) ----------------
+    // The framed line's nine parameters as the author wrote them (references
+    // kept), defaults filled in; the area editor writes the line from them.
+    std::array<std::string, 9> AreaParams;
+    // Key down in the editor; true when the key is swallowed.
+    bool FonteKeyDown(int key);
+    void FonteKeyUp(int key);
+    // Mouse press in the editor on line (the caret's line after the press).
+    void FonteMouseDown(int line, bool ctrl);
+    void ShpPenClick();
+    // Shows the frame of mode (0 panel, 1 screen, 2 functions area, 3 page).
+    void ShowAreaFrame(int left, int top, int width, int height, int mode);
+    // F12: executes the caret line alone on a copy of the editor's lines.
+    void SingleStep();
+    // F9: the clipboard's lines before CaretLine.
+    void PasteAtCaretLine();
+    // F4: the player's map page and back.
+    void ToggleMapPage();
+    // Ctrl+click on the trimmed line t at CaretLine.
+    void CtrlClickLine(const std::string& t);
+    // Replaces editor line `line`; a line that does not exist is left alone.
+    void ReplaceEditorLine(int line, const std::string& text);
+    int EditorCaretLine() const;
+    // Opens and closes the status window.
+    void Fm2zClick();
+
     // --- Services for the player and the launcher ---------------------------
     // Refills the register list from the player's registers and names.
     void FillRegisterList();
@@ -233,6 +276,8 @@ private:
     void createScriptPage(QWidget* page);
     void createConfigPage(QWidget* page);
     void createRainPage(QWidget* page);
+    void createRegisterPage(QWidget* page);
+    void installEditorKeys();
     void installKeyPreview();
     // Text and name go into the editor together.
     void putScript(const std::string& fileName, const Lines& lines);

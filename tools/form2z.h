@@ -11,13 +11,51 @@
 #include "platform/controls.h"
 #include "platform/form.h"
 
+class ToolTitleBar;
+
 class TForm2z : public Form {
 public:
     TForm2z();
     ~TForm2z() override;
 
+    void FormCreate();
+
+    ToolTitleBar* TitleBar = nullptr;
+    Picture* Barra = nullptr;
+    QLabel* lbTit = nullptr;  // "Status atuais:"
+    Picture* Tic = nullptr;
+    Picture* BtFch = nullptr;
     // Pages by index: 0 "Default" (status), 1 "Buffers" (previews).
     Notebook* Abook = nullptr;
+    // The vertical lock of the title bar; off, the window docks at the tools
+    // window's right edge.
+    bool VerticalLock() const;
+
+    // Watched registers, by number or by name (Enter), rows 0 to 5.
+    QLineEdit* Ed0 = nullptr;
+    QLineEdit* Ed1 = nullptr;
+    QLineEdit* Ed2 = nullptr;
+    QLineEdit* Ed3 = nullptr;
+    QLineEdit* Ed4 = nullptr;
+    QLineEdit* Ed5 = nullptr;
+    QLabel* Label20 = nullptr;  // "parar tudo"
+    QLabel* Label22 = nullptr;  // "start"
+    QLabel* Ampl = nullptr;     // "[ ]": the buffer previews
+    QLabel* Label10 = nullptr;  // "< >": back to the status page
+
+    // Enter in a register edit (or the object edit): watches and refreshes.
+    // True when the key is swallowed.
+    bool Ed0KeyPress(QLineEdit* edit, int key);
+    // Ends the running or waiting run and stops the script sounds.
+    void Label20Click();
+    // The adventure's start script into the tools window's editor.
+    void Label22Click();
+    void AmplClick();
+    void Label10Click();
+    void TicClick();
+    void FormKeyDown(int key);
+    void FormKeyUp(int key);
+    QLineEdit* regEdit(int slot) const;
 
     QLabel* lbPosic = nullptr;   // position script
     QLabel* lbScript = nullptr;  // running script
@@ -61,6 +99,9 @@ public:
     }
     // Shows the last noted line now and drops any later showing.
     void ShowNotedLine();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createComponents();

@@ -1,11 +1,80 @@
-// The second script editor.
+// The second script editor: a larger window that parks a script beside the one
+// in the tools window's editor, swaps the two, saves and runs its own.
 #pragma once
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <string>
+
+#include "common/colour.h"
+#include "platform/controls.h"
 #include "platform/form.h"
+
+class ToolTitleBar;
 
 class TForm8 : public Form {
 public:
     TForm8();
     ~TForm8() override;
+
+    void FormCreate();
+
+    ToolTitleBar* TitleBar = nullptr;
+    Picture* Barra = nullptr;
+    QLabel* lbTit = nullptr;    // "Edição alternativa:"
+    QLabel* NoScp6 = nullptr;   // file name of the script here ("start.scp"), blank for none
+    QLabel* Label19 = nullptr;  // "Linha:"
+    QLabel* NuLin = nullptr;    // caret line, from 0
+    Picture* Tic = nullptr;
+    Picture* BtFch = nullptr;
+    QPlainTextEdit* Fnt6 = nullptr;
+    QPushButton* btTrc = nullptr;        // "trocar"
+    QPushButton* btGrv = nullptr;        // "gravar": maroon caption while the text is unsaved
+    QPushButton* SpeedButton1 = nullptr; // "executar"
+    QLabel* Msg6 = nullptr;              // status line
+    Picture* Image1 = nullptr;           // resize grip
+
+    // The text was changed since it was last saved or run.
+    bool Modified = false;
+
+    // Exchanges this editor's script with the main editor's, unsaved changes
+    // and all.
+    void btTrcClick();
+    void btGrvClick();
+    void SpeedButton1Click();
+    void Image1MouseDown(int x, int y);
+    void Image1MouseMove(int x, int y);
+    void Image1MouseUp();
+    void Fnt6KeyUp();
+    void Fnt6MouseDown();
+    void Fnt6Change();
+
+    // True when the editor holds a script (its name label is not blank).
+    bool HoldsScript() const;
+    std::string ScriptName() const;
+    // Puts a script in with its name, as saved.
+    void PutScript(const std::string& fileName, const QString& text);
+    // Before the main editor's script is moved in over this one's text (F8, the
+    // status window's "start"): unsaved text of a script is saved; unsaved text
+    // without a name cannot be, and false comes back with a sentence in the
+    // tools window's status line.
+    bool KeepUnsavedText();
+    void setSaveCaptionColour(TColor c);
+    TColor saveCaptionColour() const;
+
+    // Smallest size the grip leaves, so that the title bar and its close
+    // picture stay in reach.
+    static constexpr int kMinWidth = 240, kMinHeight = 120;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createComponents();
+    void layout();
+    bool loading_ = false;  // text put in by the program, not typed
+    bool sizing_ = false;
+    QPoint sizeFrom_;
 };
 
 extern TForm8* Form8;

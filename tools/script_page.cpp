@@ -331,24 +331,6 @@ void TForm2::LoadScriptIntoEditor(const std::string& fileName) {
     setSaveCaptionColour(clBlack);
 }
 
-void TForm2::LoadRunningScript() {
-    const std::string file = Form1->Script + ".scp";
-    const Lines lines = vlines::load(vpath::inside(Form1->AdvDir, file));
-    putScript(file, lines);
-    ScriptModified = false;
-    setSaveCaptionColour(clBlack);
-    Fonte->repaint();
-    Msg->clear();
-    Lb1->clear();
-    Fonte->setFocus();
-    const QString want = vtext::toQ(Form1->Script);
-    for (int i = NoScps->count() - 1; i >= 0; --i)
-        if (NoScps->item(i)->text() == want) {
-            NoScps->setCurrentRow(i);
-            break;
-        }
-}
-
 // --- New, save, run --------------------------------------------------------------
 
 void TForm2::btNewClick() {

@@ -237,7 +237,10 @@ bool ToolTitleBar::eventFilter(QObject* watched, QEvent* event) {
         const bool toggles = toggle_ == LockToggle::MouseDown
                                  ? type == QEvent::MouseButtonPress
                                  : type == QEvent::MouseButtonRelease && Tic->rect().contains(me->position().toPoint());
-        if (toggles) setVerticalLock(!locked_);
+        if (toggles) {
+            setVerticalLock(!locked_);
+            if (onLockToggled) onLockToggled();
+        }
         return false;
     }
 

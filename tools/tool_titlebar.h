@@ -46,6 +46,8 @@ public:
     std::function<void()> onDragStart, onDragMove, onDragEnd;
     // Called after the close picture hid the window.
     std::function<void()> onClose;
+    // Called after the author toggled the lock picture.
+    std::function<void()> onLockToggled;
 
     // The shared pictures (lock open and shut; button released and pressed).
     static const Bitmap& unlockedPicture();
