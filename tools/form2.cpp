@@ -102,6 +102,7 @@ void TForm2::createComponents() {
     setListColumns(LstRegs, LstRegsColumns);
     createConfigPage(Abook->addPage("Config"));
     for (const char* caption : {"Objetos", "Persons", "Midias", "Chuva"}) Abook->addPage(caption);
+    createObjectsPage(Abook->page("Objetos"));
     QWidget* sorteio = Abook->addPage("Sorteio");
     auto* soon = new QLabel(vtext::toQ("Em breve teremos sorteios aqui!"), sorteio);
     soon->setFont(pixelFont("Arial", 19, true, true));
@@ -136,8 +137,12 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         auto* ke = static_cast<QKeyEvent*>(event);
-        if (type == QEvent::KeyPress)
+        if (type == QEvent::KeyPress) {
             V_GUARD(FormKeyDown(virtualKey(ke)));
+            bool swallowed = false;
+            V_GUARD(swallowed = objectsPageKey(watched, virtualKey(ke)));
+            if (swallowed) return true;
+        }
         else if (!ke->isAutoRepeat())
             V_GUARD(FormKeyUp(virtualKey(ke)));
         return false;

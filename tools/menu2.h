@@ -49,6 +49,10 @@ public:
     QLabel* Label123 = nullptr;  // "reset posição das janelas"
     Picture* Short10 = nullptr;  // the settings page of the tools window
     QLabel* Label14 = nullptr;   // "Parâmetros e elementos do jogo."
+    Picture* Short17 = nullptr;  // the objects page of the tools window
+    QLabel* Label13 = nullptr;   // "Criação e edição dos objetos"
+    Picture* Short7 = nullptr;   // the map editor
+    QLabel* Label18 = nullptr;   // "Criação e edição do mapa do jogo"
 
     // Page "Inicio".
     Picture* Image1 = nullptr;  // product picture
@@ -87,6 +91,10 @@ public:
     void Short1Click();
     // The tools window at its settings page "Config".
     void Short10Click();
+    // The tools window at its objects page with the adventure's objects listed.
+    void Short17Click();
+    // The map editor with the open adventure's map.
+    void Short7Click();
 
     // --- New adventure -----------------------------------------------------------
     void btNewClick();
