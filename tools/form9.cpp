@@ -120,13 +120,14 @@ Bitmap makeTile(int type) {
                                           {1, 1, 0, 0}, {1, 0, 1, 0}, {1, 0, 0, 1}, {1, 1, 1, 0}, {1, 1, 0, 1},
                                           {1, 0, 1, 1}, {1, 1, 1, 1}, {0, 1, 1, 0}, {0, 1, 0, 1}, {0, 1, 1, 1},
                                           {0, 0, 1, 1}};
-        const QRectF room(22, 10, 56, 40);
+        // The room leaves its top free for the position's name.
+        const QRectF room(12, 6, 76, 48);
         p.setPen(QPen(Qt::black, 2));
         p.setBrush(Qt::white);
         p.drawRoundedRect(room, 8, 8);
         const QPointF edges[4] = {n, e, s, w};
-        const QPointF inner[4] = {{50, 14}, {74, 30}, {50, 46}, {26, 30}};
-        const QPointF border[4] = {{50, 10}, {78, 30}, {50, 50}, {22, 30}};
+        const QPointF inner[4] = {{50, 10}, {84, 30}, {50, 50}, {16, 30}};
+        const QPointF border[4] = {{50, 6}, {88, 30}, {50, 54}, {12, 30}};
         for (int d = 0; d < 4; ++d) {
             if (!exits[type][d]) continue;
             p.setPen(QPen(Qt::black, 18, Qt::SolidLine, Qt::FlatCap));
@@ -271,13 +272,15 @@ void TForm9::createSidePanel() {
     edNomPos = edit(PanMap, "edNomPos", 4, y + 18, 136);
     y += 46;
     auto pair = [&](QPushButton*& b, QLabel*& l, const char* bn, const char* ln, const char* caption, int x, int top) {
-        b = button(PanMap, bn, "»", x, top, 22);
+        b = button(PanMap, bn, "»", x, top, 20);
         if (ln) {
-            l = label(PanMap, ln, caption, x + 24, top + 4);
+            l = label(PanMap, ln, caption, x + 23, top + 4);
             setTextColour(l, kGrey);
         } else {
-            l = label(PanMap, (std::string(bn) + "Cap").c_str(), caption, x + 24, top + 4);
+            l = label(PanMap, (std::string(bn) + "Cap").c_str(), caption, x + 23, top + 4);
         }
+        l->setFont(pixelFont("Arial", 12));
+        l->adjustSize();
     };
     QLabel* dummy = nullptr;
     pair(btImg, lbImg, "btImg", "lbImg", "Imagem", 4, y);
@@ -289,8 +292,8 @@ void TForm9::createSidePanel() {
     pair(btGrMap, dummy, "btGrMap", nullptr, "Gravar", 4, y + 78);
     pair(btRefr, dummy, "btRefr", nullptr, "Refrsh", 74, y + 78);
     pair(btGrid, dummy, "btGrid", nullptr, "Grid", 4, y + 104);
-    pair(btMapCpl, dummy, "btMapCpl", nullptr, "Compilar...", 74, y + 104);
-    y += 134;
+    pair(btMapCpl, dummy, "btMapCpl", nullptr, "Compilar...", 4, y + 130);
+    y += 160;
     Msg1 = statusLine(PanMap, "Msg1", 4, y, 140);
     label(PanMap, "LabelFundo", "Fundo do mapa:", 4, y + 24);
     FundoMapa = edit(PanMap, "FundoMapa", 4, y + 42, 136);
@@ -792,20 +795,15 @@ bool TForm9::CompileCell(int cell) {
     s.footer = vtext::fromQ(Rodap->toPlainText());
     s.registerCount = Form1->RegisterCount;
     s.advDir = Form1->AdvDir;
-    // A script the author changed by hand is replaced only when compiled again
-    // after the warning: one open in the tools window with unsaved changes, or
-    // one the compiler did not write.
-    auto mayReplace = [&](const std::string& file, const Lines& existing, std::string& message) {
-        bool handMade = Form2 && Form2->ScriptModified && Form2->EditorHoldsScript() &&
-                        Form2->lbEd->text().compare(vtext::toQ(file), Qt::CaseInsensitive) == 0;
-        if (!s.indexed && !existing.empty() && existing.front() != vmap::headingLine(file.substr(0, file.size() - 4)))
-            handMade = true;
-        if (!handMade || warned_.count(file)) {
-            warned_.erase(file);
-            return true;
-        }
-        warned_.insert(file);
-        message = W("Célula ") + n + ": " + file + W(" foi alterado à mão; compile de novo para substituí-lo.");
+    // A script the author changed by hand is replaced only by the compile that
+    // follows the one that kept it: one open in the tools window with unsaved
+    // changes, or a position's script with lines the compiler did not write.
+    auto mayReplace = [&](const std::string& file, const Lines& existing, const Lines& replacement) {
+        const bool unsaved = Form2 && Form2->ScriptModified && Form2->EditorHoldsScript() &&
+                             Form2->lbEd->text().compare(vtext::toQ(file), Qt::CaseInsensitive) == 0;
+        const bool handMade = unsaved || (!s.indexed && !vmap::isCompiledScript(existing, replacement));
+        if (!handMade || confirmed_.count(file)) return true;
+        kept_.push_back(file);
         return false;
     };
     const vmap::CellOutcome out = vmap::compileCell(LstMap, cell, s, mayReplace);
@@ -821,16 +819,41 @@ bool TForm9::CompileCell(int cell) {
     return true;
 }
 
+void TForm9::beginCompile() {
+    confirmed_.clear();
+    for (const std::string& f : kept_) confirmed_.insert(f);
+    kept_.clear();
+}
+
+void TForm9::endCompile() {
+    if (kept_.empty()) {
+        Msg2->setText(vtext::toQ(W("Compilação completa!!!")));
+        return;
+    }
+    std::string names;
+    for (const std::string& f : kept_) names += (names.empty() ? "" : ", ") + f;
+    Msg2->setText(vtext::toQ(W("Alterados à mão, mantidos: ") + names + W(" (compile de novo para substituir)")));
+}
+
 void TForm9::btIm2Click() {
     Memo2.clear();
     Msg2->clear();
+    beginCompile();
     for (int c = 0; c < vmap::kCells; ++c)
-        if (!CompileCell(c)) return;
-    Msg2->setText(vtext::toQ(W("Compilação completa!!!")));
+        if (!CompileCell(c)) return refreshPositionsView();
+    endCompile();
+    refreshPositionsView();
+}
+
+void TForm9::refreshPositionsView() {
+    // The view was switched on by the first position written; the later ones
+    // join the list too.
+    if (Form2 && Form2->Rb4->isChecked()) Form2->Rb4Click();
 }
 
 void TForm9::btIm5Click() {
-    if (CompileCell(SelectedCell)) Msg2->setText(vtext::toQ(W("Compilação completa!!!")));
+    beginCompile();
+    if (CompileCell(SelectedCell)) endCompile();
 }
 
 // --- Keys and drags ------------------------------------------------------------------------

@@ -166,12 +166,18 @@ private:
     void refreshIndicators();
     // The program's settings file takes the settings list.
     void saveProgramSettings();
+    // The tools window's "posições" view lists the scripts written since it was switched on.
+    void refreshPositionsView();
     // The folder and name LoadMap last ran for.
     std::string loadedDir_, loadedName_;
     QPoint panelDragFrom_;
     bool panelDragging_ = false;
-    // Scripts whose replacement the author was warned about: the next compile replaces them.
-    std::set<std::string> warned_;
+    // Scripts changed by hand that the last compile kept; the next compile replaces them.
+    Lines kept_;
+    std::set<std::string> confirmed_;
+    void beginCompile();
+    // The status line after a compile: complete, or the scripts kept.
+    void endCompile();
 };
 
 extern TForm9* Form9;

@@ -101,6 +101,15 @@ bool hasExit(int tile, Dir d) {
 
 std::string headingLine(const std::string& name) { return W("//=== Posição: ") + name + " =================="; }
 
+bool isCompiledScript(const Lines& existing, const Lines& replacement) {
+    if (existing.size() != replacement.size()) return false;
+    for (size_t i = 0; i < existing.size(); ++i)
+        if (existing[i] != replacement[i] && !(i >= 3 && vstr::startsWith(existing[i], "  '") &&
+                                               vstr::startsWith(replacement[i], "  '")))
+            return false;
+    return true;
+}
+
 std::string moveLink(const Lines& map, Dir d, int cell, const CompileSettings& s) {
     const std::string prefix = std::string("@") + dirWord(d) + "|";
     Dir now = d;
@@ -184,13 +193,10 @@ CellOutcome compileCell(const Lines& map, int cell, const CompileSettings& s, co
     }
 
     const std::string path = vpath::inside(s.advDir, fileName);
-    if (mayReplace && vpath::fileExists(path)) {
-        std::string message;
-        if (!mayReplace(fileName, vlines::load(path), message)) {
-            CellOutcome f = failed(message);
-            f.output = std::move(out.output);
-            return f;
-        }
+    if (mayReplace && vpath::fileExists(path) && !mayReplace(fileName, vlines::load(path), out.output)) {
+        out.status = CellOutcome::Status::Kept;
+        out.file = fileName;
+        return out;
     }
     vlines::save(path, out.output);
     out.status = CellOutcome::Status::Written;

@@ -29,15 +29,17 @@ struct CompileSettings {
 std::string moveLink(const Lines& map, Dir d, int cell, const CompileSettings& s);
 
 struct CellOutcome {
-    enum class Status { Skipped, Written, Failed } status = Status::Skipped;
+    // Kept: the file existed and the replace check kept it.
+    enum class Status { Skipped, Written, Kept, Failed } status = Status::Skipped;
     std::string message;  // the status line's text for a write or a failure
     Lines output;         // what was (or would have been) written
     std::string file;     // the file written, inside the adventure folder
 };
 
-// Asked before a file that exists is replaced: false keeps it (the cell fails
-// with the message given back).
-using ReplaceCheck = std::function<bool(const std::string& fileName, const Lines& existing, std::string& message)>;
+// Asked before a file that exists is replaced, with what is there and what
+// would replace it: false keeps the file.
+using ReplaceCheck =
+    std::function<bool(const std::string& fileName, const Lines& existing, const Lines& replacement)>;
 
 // Compiles one cell and writes its output. File names that the folder cannot
 // hold raise EFOpenError before anything is written.
@@ -45,5 +47,10 @@ CellOutcome compileCell(const Lines& map, int cell, const CompileSettings& s, co
 
 // The first line the compiler writes into a position's own script.
 std::string headingLine(const std::string& name);
+
+// True when a position's script is as the compiler writes it: the same lines
+// as the replacement but for the position's text line (a changed map changes
+// only that line). Lines added or changed by the author make it false.
+bool isCompiledScript(const Lines& existing, const Lines& replacement);
 
 }  // namespace vmap

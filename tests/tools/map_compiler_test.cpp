@@ -168,16 +168,35 @@ TEST_F(MapCompilerTest, ReplaceCheckKeepsAnExistingScript) {
     vtest::writeFile(dir.path() + "sala.scp", "meu script\r\n");
     Lines map = vmap::emptyMap();
     put(map, 0, 0, "sala", 1);
-    const auto refuse = [](const std::string& f, const Lines& existing, std::string& message) {
+    const auto keep = [](const std::string& f, const Lines& existing, const Lines& replacement) {
         EXPECT_EQ(f, "sala.scp");
         EXPECT_EQ(existing, Lines{"meu script"});
-        message = "mantido";
+        EXPECT_EQ(replacement.front(), vmap::headingLine("sala"));
         return false;
     };
-    const vmap::CellOutcome out = vmap::compileCell(map, 0, settings(), refuse);
-    EXPECT_EQ(out.status, vmap::CellOutcome::Status::Failed);
-    EXPECT_EQ(out.message, "mantido");
+    EXPECT_EQ(vmap::compileCell(map, 0, settings(), keep).status, vmap::CellOutcome::Status::Kept);
     EXPECT_EQ(file("sala.scp"), Lines{"meu script"});
+}
+
+TEST_F(MapCompilerTest, CompiledScriptsDifferOnlyInTheirTextLine) {
+    Lines map = vmap::emptyMap();
+    put(map, 0, 0, "sala", 1, "", "Antes.");
+    vmap::compileCell(map, 0, settings());
+    const Lines before = file("sala.scp");
+    put(map, 0, 0, "sala", 1, "", "Depois.");
+    Lines now;
+    vmap::compileCell(map, 0, settings(), [&](const std::string&, const Lines& existing, const Lines& replacement) {
+        now = replacement;
+        return vmap::isCompiledScript(existing, replacement);
+    });
+    EXPECT_EQ(file("sala.scp"), now);
+    EXPECT_NE(before, now);
+    Lines added = before;
+    added.push_back("  norte= hall");
+    EXPECT_FALSE(vmap::isCompiledScript(added, now));
+    Lines changed = before;
+    changed[1] = "  retscp= outra";
+    EXPECT_FALSE(vmap::isCompiledScript(changed, now));
 }
 
 TEST(MapFile, ReadsPadsAndRefusesBadTileLines) {

@@ -192,7 +192,7 @@ TEST_F(MapEditorTest, PositionObjectsMoveInAndOutAndBothRecordsAreEdited) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-TEST_F(MapEditorTest, CompilingFromTheWindowKeepsHandWrittenScriptsUntilConfirmed) {
+TEST_F(MapEditorTest, CompilingFromTheWindowKeepsHandChangedScriptsUntilCompiledAgain) {
     open();
     select(0, 0);
     tile(3);
@@ -205,22 +205,30 @@ TEST_F(MapEditorTest, CompilingFromTheWindowKeepsHandWrittenScriptsUntilConfirme
     QTest::mouseClick(Form9->btMapCpl, Qt::LeftButton);
     EXPECT_EQ(Form9->LB14->text(), q("Compilação"));
     QTest::mouseClick(Form9->btIm2, Qt::LeftButton);
-    EXPECT_NE(Form9->Msg2->text().indexOf("hall.scp"), -1);
+    EXPECT_EQ(Form9->Msg2->text(), q("Alterados à mão, mantidos: hall.scp (compile de novo para substituir)"));
     EXPECT_EQ(vlines::load(advDir() + "hall.scp"), Lines{"meu hall"});
     EXPECT_TRUE(vpath::fileExists(advDir() + "sala.scp"));
     EXPECT_TRUE(Form2->Rb4->isChecked());
-    // Compiled again after the warning, it is replaced.
+    // The compile that follows replaces it.
     QTest::mouseClick(Form9->btIm2, Qt::LeftButton);
     EXPECT_EQ(Form9->Msg2->text(), q("Compilação completa!!!"));
     EXPECT_EQ(vlines::load(advDir() + "hall.scp").at(5), "  'Movimento: @oeste|sala|  '");
-    // A compiled script is replaced without a warning.
-    QTest::mouseClick(Form9->btIm5, Qt::LeftButton);
+    // A compiled script whose text the map changed is replaced without asking.
+    Form9->LstMap[3] = "Nova sala.";
+    QTest::mouseClick(Form9->btIm2, Qt::LeftButton);
     EXPECT_EQ(Form9->Msg2->text(), q("Compilação completa!!!"));
-    // An unsaved edit of the script in the tools window is another hand change.
+    EXPECT_EQ(vlines::load(advDir() + "sala.scp").at(5), "  'Nova sala.Movimento: @leste|hall|  '");
+    // Lines the author added to a compiled script keep it.
+    Lines edited = vlines::load(advDir() + "sala.scp");
+    edited.push_back("  leste= hall");
+    vlines::save(advDir() + "sala.scp", edited);
+    QTest::mouseClick(Form9->btIm2, Qt::LeftButton);
+    EXPECT_EQ(vlines::load(advDir() + "sala.scp"), edited);
+    // An unsaved edit of the script in the tools window is a hand change too.
     Form2->LoadScriptIntoEditor("hall.scp");
     Form2->ScriptModified = true;
     QTest::mouseClick(Form9->btIm5, Qt::LeftButton);
-    EXPECT_NE(Form9->Msg2->text().indexOf("hall.scp"), -1);
+    EXPECT_EQ(Form9->Msg2->text(), q("Alterados à mão, mantidos: hall.scp (compile de novo para substituir)"));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
