@@ -413,6 +413,10 @@ void TForm9::createCompilePage(QWidget* page) {
     btIm2 = button(page, "btIm2", "Compilar o jogo", 158, 218, 140);
     btIm5 = button(page, "btIm5", "Compilar só esta posição", 302, 218, 155);
     Msg2 = statusLine(page, "Msg2", 4, 250, 450);
+    // The names of the scripts a compile kept may take a second line.
+    Msg2->setWordWrap(true);
+    Msg2->resize(450, 40);
+    Msg2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(btIm3, &QPushButton::clicked, this, [this] { V_GUARD(btIm3Click()); });
     connect(btIm2, &QPushButton::clicked, this, [this] { V_GUARD(btIm2Click()); });
     connect(btIm5, &QPushButton::clicked, this, [this] { V_GUARD(btIm5Click()); });
