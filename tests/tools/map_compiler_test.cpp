@@ -113,6 +113,29 @@ TEST_F(MapCompilerTest, WalksTurnAndStopAtTheGridEdge) {
     EXPECT_EQ(vmap::moveLink(map, vmap::Dir::North, cellAt(0, 4), s), "");
 }
 
+TEST_F(MapCompilerTest, EveryWalkEndsOnMapsFullOfCorridors) {
+    // Maps of mostly corridor tiles in every arrangement a seed gives: each walk
+    // ends at a position, an empty cell, a blocking tile or the edge.
+    unsigned seed = 7;
+    const vmap::CompileSettings s = settings();
+    for (int round = 0; round < 20; ++round) {
+        Lines map = vmap::emptyMap();
+        for (int c = 0; c < vmap::kCells; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const int t = static_cast<int>((seed >> 16) % 40);
+            if (t <= 27) put(map, c % 20, c / 20, t >= 1 && t <= 16 ? "p" + std::to_string(c) : "", t);
+        }
+        for (int c = 0; c < vmap::kCells; ++c)
+            for (vmap::Dir d : {vmap::Dir::North, vmap::Dir::East, vmap::Dir::South, vmap::Dir::West}) {
+                const std::string link = vmap::moveLink(map, d, c, s);
+                if (!link.empty()) {
+                    EXPECT_EQ(link.substr(0, 2 + std::string(vmap::dirWord(d)).size()),
+                              std::string("@") + vmap::dirWord(d) + "|");
+                }
+            }
+    }
+}
+
 TEST_F(MapCompilerTest, IndexedModeWritesOneRegtxtLinePerPositionIntoTheStartScript) {
     vtest::writeFile(dir.path() + "start.scp", "  cls\r\n  regtxt= 12,'velho'\r\n  fim\r\n");
     Lines map = vmap::emptyMap();

@@ -250,3 +250,38 @@ TEST_F(MapEditorTest, FixedLayoutSizesTheMapScrollBox) {
     QTest::mouseDClick(Form1->lbVrs, Qt::LeftButton);
     EXPECT_EQ(Form9->Sbox1->size(), before);
 }
+
+TEST_F(MapEditorTest, ClearingTheMapEmptiesTheBackgroundLinesOnlyWithoutAPicture) {
+    open();
+    const std::string ini = programDir() + "varnelo3.ini";
+    Form1->SetSetting(95, "fundo.txt");
+    Form1->SetSetting(100, "desvio");
+    Form9->ClearMap();
+    EXPECT_EQ(Form1->Setting(95), "");
+    EXPECT_EQ(Form1->Setting(100), "");
+    EXPECT_EQ(vlines::load(ini).at(100), "");
+    // A background picture stays, and is drawn under the grid.
+    QImage img(2000, 1200, QImage::Format_RGB32);
+    img.fill(QColor(10, 200, 30));
+    img.save(QString::fromStdString(advDir() + "fundo.bmp"));
+    Form1->SetSetting(95, "fundo.bmp");
+    Form1->SetSetting(100, "desvio");
+    Form9->LoadMap();
+    EXPECT_EQ(Form1->Setting(100), "desvio");
+    EXPECT_EQ(Form9->Mapa->bitmap().image().pixel(50, 30), qRgb(10, 200, 30));
+    EXPECT_EQ(Form9->FundoMapa->text(), "fundo.bmp");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MapEditorTest, AMapLoadedForAnotherAdventureIsNeitherSavedNorWrittenAtShutDown) {
+    open("sala\r\n1\r\n");
+    vtest::AdventureSpec other;
+    other.name = "outra";
+    vtest::writeAdventure(programDir(), other);
+    vapp::guarded([&] { Form1->LoadAdventure("outra"); });
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    QTest::mouseClick(Form9->btGrMap, Qt::LeftButton);
+    destroyWindows();
+    EXPECT_FALSE(vpath::fileExists(programDir() + "outra/outra.map"));
+    EXPECT_EQ(mapLines()[0], "sala");
+}
