@@ -438,6 +438,9 @@ void TForm1::lbVrsDblClick() {
             FixedMapEditorW = Form9->width();
             FixedMapEditorH = Form9->height();
             Form9->resize(1136, 707);
+            FixedMapBoxW = Form9->Sbox1->width();
+            FixedMapBoxH = Form9->Sbox1->height();
+            Form9->Sbox1->resize(974, 670);
         }
         if (!Splash->isHidden())
             Splash->move((width() - Splash->width()) / 2 + 100, (height() - Splash->height()) / 2 + 50);
@@ -445,7 +448,10 @@ void TForm1::lbVrsDblClick() {
         setGeometry(0, 0, W, H);
         for (Form* w : moved)
             if (w) w->setLeft(w->Left() - W);
-        if (Form9) Form9->resize(FixedMapEditorW, FixedMapEditorH);
+        if (Form9) {
+            Form9->resize(FixedMapEditorW, FixedMapEditorH);
+            Form9->Sbox1->resize(FixedMapBoxW, FixedMapBoxH);
+        }
         if (!Splash->isHidden()) Splash->move((width() - Splash->width()) / 2, (height() - Splash->height()) / 2);
     }
 }

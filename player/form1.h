@@ -286,6 +286,7 @@ public:
     void PresentMonitor();
     // The map editor's size kept while the fixed layout is on.
     int FixedMapEditorW = 0, FixedMapEditorH = 0;
+    int FixedMapBoxW = 0, FixedMapBoxH = 0;  // its map scroll box
 
     // Gives a title button the pressed or the released face.
     void SetButtonFace(Picture* button, bool pressed);

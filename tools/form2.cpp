@@ -97,6 +97,7 @@ void TForm2::createComponents() {
     createRegisterPage(Abook->addPage("Regs"));
     createConfigPage(Abook->addPage("Config"));
     for (const char* caption : {"Objetos", "Persons", "Midias"}) Abook->addPage(caption);
+    createObjectsPage(Abook->page("Objetos"));
     createRainPage(Abook->addPage("Chuva"));
     QWidget* sorteio = Abook->addPage("Sorteio");
     auto* soon = new QLabel(vtext::toQ("Em breve teremos sorteios aqui!"), sorteio);
@@ -133,8 +134,12 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
         auto* ke = static_cast<QKeyEvent*>(event);
-        if (type == QEvent::KeyPress)
+        if (type == QEvent::KeyPress) {
             V_GUARD(FormKeyDown(virtualKey(ke)));
+            bool swallowed = false;
+            V_GUARD(swallowed = objectsPageKey(watched, virtualKey(ke)));
+            if (swallowed) return true;
+        }
         else if (!ke->isAutoRepeat())
             V_GUARD(FormKeyUp(virtualKey(ke)));
         return false;

@@ -189,6 +189,37 @@ public:
     void Image24MouseDown(int x, int y);
     // Keys of the four edits (Qt key codes): Enter is swallowed. True when swallowed.
     bool Edc1KeyPress(int key);
+    // --- Page "Objetos" (objects_page.cpp) -----------------------------------
+    QListWidget* lsObjs = nullptr;  // ids of the adventure's objects, sorted, two columns
+    QLabel* lbNoOb = nullptr;       // id shown; empty or "..." = none
+    QLabel* Lb15 = nullptr;         // the same id, above the current record
+    QLineEdit *StiNom = nullptr, *StiDsc = nullptr, *StiLoc = nullptr, *StiShp = nullptr, *StiTag = nullptr,
+              *StiTag2 = nullptr, *StiTag3 = nullptr;  // initial record, lines 1..7
+    QLineEdit *AtuNom = nullptr, *AtuDsc = nullptr, *AtuLoc = nullptr, *AtuShp = nullptr, *AtuTag = nullptr,
+              *AtuTag2 = nullptr, *AtuTag3 = nullptr;  // current record, lines 1..7
+    Picture *ShpIni = nullptr, *ShpAtu = nullptr;
+    QPushButton *btObj = nullptr, *btObx = nullptr;  // "gravar": maroon caption while edited
+    QPushButton* btDup = nullptr;                    // "espelhar"
+    QLineEdit* Edit5 = nullptr;
+    QPushButton* SpeedButton2 = nullptr;  // "criar objeto"
+    QPushButton* SpeedButton3 = nullptr;  // "editar script"
+    QRadioButton *Oj1 = nullptr, *Oj2 = nullptr, *Oj3 = nullptr;  // "Msg", "Display", "Memo"
+    Picture* GrpTmp = nullptr;  // on page "Vago": measures a shape picture's width
+
+    void lsObjsClick();
+    void ShowObject(const std::string& id);
+    // Keys of the record edits; true when the key is swallowed.
+    bool StiNomKeyPress(QLineEdit* edit, int key);
+    bool AtuNomKeyPress(QLineEdit* edit, int key);
+    void btObjClick();
+    void btObxClick();
+    void btDupClick();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    // The page as the launcher's objects shortcut shows it: the object list
+    // from the adventure's ids and every field emptied.
+    void ResetObjectsPage();
+    static TColor captionColour(const QPushButton* b);
 
     // --- State --------------------------------------------------------------
     bool ScriptModified = false;
@@ -278,14 +309,16 @@ private:
     void createRainPage(QWidget* page);
     void createRegisterPage(QWidget* page);
     void installEditorKeys();
+    void createObjectsPage(QWidget* page);
+    // Keys of the objects page's edits; true when swallowed.
+    bool objectsPageKey(QObject* watched, int key);
+    void addSortedObject(const std::string& id);
     void installKeyPreview();
     // Text and name go into the editor together.
     void putScript(const std::string& fileName, const Lines& lines);
     void setScriptList(const Lines& names);
     void setListColumns(QListWidget* list, int columns);
     void showWarning(bool shown);
-    // The map editor's lines the "posições" filter reads.
-    Lines mapLines_;
 };
 
 extern TForm2* Form2;

@@ -40,6 +40,8 @@ public:
     // Exchanges this editor's script with the main editor's, unsaved changes
     // and all.
     void btTrcClick();
+    // Loads a script of the adventure into this editor, shown and in front.
+    void OpenScript(const std::string& fileName);
     void btGrvClick();
     void SpeedButton1Click();
     void Image1MouseDown(int x, int y);

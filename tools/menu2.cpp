@@ -15,6 +15,7 @@
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/launcher_pictures.h"
+#include "tools/launcher_shortcuts.h"
 #include "tools/tool_titlebar.h"
 
 TMenu2* Menu2 = nullptr;
@@ -152,6 +153,23 @@ void TMenu2::createPrincipalPage(QWidget* page) {
     btChuva = label(page, "btChuva", "chuva", pixelFont("Arial", 13, true), 5, 612);
     btChuva->setCursor(Qt::PointingHandCursor);
     btChuva->installEventFilter(new CaptionClick(this, [this] { V_GUARD(btChuvaClick()); }));
+    auto shortcut = [&](Picture*& pic, QLabel*& caption, const char* name, const char* labelName, int top,
+                        Bitmap face, const char* hint, const char* text, std::function<void()> click) {
+        pic = picture(page, name, 5, top, 66, 42);
+        pic->bitmap() = std::move(face);
+        pic->setToolTip(vtext::toQ(W(hint)));
+        pic->setCursor(Qt::PointingHandCursor);
+        pic->onClick = click;
+        caption = label(page, labelName, W(text), pixelFont("Arial", 13, false, true), 75, top);
+        caption->setWordWrap(true);
+        caption->setGeometry(75, top, 120, 36);
+        setTextColour(caption, QColor(87, 87, 87));
+        caption->installEventFilter(new CaptionClick(this, click));
+    };
+    shortcut(Short17, Label13, "Short17", "Label13", 260, vlauncher::objectsShortcutPicture(), "Edição dos objetos",
+             "Criação e edição dos objetos", [this] { V_GUARD(Short17Click()); });
+    shortcut(Short7, Label18, "Short7", "Label18", 560, vlauncher::mapShortcutPicture(), "Mapa estrutural do jogo",
+             "Criação e edição do mapa do jogo", [this] { V_GUARD(Short7Click()); });
 }
 
 void TMenu2::createInicioPage(QWidget* page) {

@@ -50,6 +50,10 @@ public:
     Picture* Short10 = nullptr;  // the settings page of the tools window
     QLabel* Label14 = nullptr;   // "Parâmetros e elementos do jogo."
     QLabel* btChuva = nullptr;   // "chuva": the rain page of the tools window
+    Picture* Short17 = nullptr;  // the objects page of the tools window
+    QLabel* Label13 = nullptr;   // "Criação e edição dos objetos"
+    Picture* Short7 = nullptr;   // the map editor
+    QLabel* Label18 = nullptr;   // "Criação e edição do mapa do jogo"
 
     // Page "Inicio".
     Picture* Image1 = nullptr;  // product picture
@@ -90,6 +94,10 @@ public:
     void Short10Click();
     // The tools window at its rain page, the picture the player screen's size.
     void btChuvaClick();
+    // The tools window at its objects page with the adventure's objects listed.
+    void Short17Click();
+    // The map editor with the open adventure's map.
+    void Short7Click();
 
     // --- New adventure -----------------------------------------------------------
     void btNewClick();

@@ -9,6 +9,8 @@
 #include "platform/app.h"
 #include "player/form1.h"
 #include "tools/form2.h"
+#include "tools/form9.h"
+#include "tools/map_file.h"
 #include "tools/menu2.h"
 #include "tools/tool_titlebar.h"
 
@@ -261,12 +263,14 @@ void TForm2::Rb3Click() {
 
 void TForm2::Rb4Click() {
     NoScps->clear();
+    // The map editor's lines take the open adventure's map.
     const std::string map = Form1->AdvDir + Form1->AdvName + ".map";
-    if (!Form1->AdvName.empty() && vpath::fileExists(map)) mapLines_ = vlines::load(map);
+    if (!Form1->AdvName.empty() && vpath::fileExists(map) && Form9) Form9->LstMap = vmap::load(map);
+    const Lines& mapLines = Form9 ? Form9->LstMap : Lines();
     Lines positions;
-    if (!mapLines_.empty())
-        for (size_t c = 0; c <= (mapLines_.size() - 1) / 5; ++c)
-            if (!mapLines_[5 * c].empty()) positions.push_back(mapLines_[5 * c]);
+    if (!mapLines.empty())
+        for (size_t c = 0; c <= (mapLines.size() - 1) / 5; ++c)
+            if (!mapLines[5 * c].empty()) positions.push_back(mapLines[5 * c]);
     NomeItm.setMask("*.scp");
     Lines names;
     for (const std::string& p : positions)
