@@ -44,6 +44,8 @@ const WordTable& wordTable() {
         registerObjDisplayWords(t);
         registerInputWords(t);
         registerLayoutWords(t);
+        registerNetWords(t);
+        registerMultiplayerWords(t);
         registerGotoWord(t);
         return t;
     }();

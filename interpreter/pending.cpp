@@ -5,8 +5,6 @@
 
 void TForm3::PlayOpeningMusic(const std::string&, int) {}
 
-void TForm3::MPLeaveGroup() {}
-
 void TForm3::PrintTextBox(const std::string&, Bitmap&) {}
 
 void TForm3::ShowObjectsAt(const std::string&) {}

@@ -50,6 +50,8 @@ void registerExitWords(WordTable& table);
 void registerObjDisplayWords(WordTable& table);
 void registerInputWords(WordTable& table);
 void registerLayoutWords(WordTable& table);
+void registerNetWords(WordTable& table);
+void registerMultiplayerWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

@@ -22,6 +22,7 @@ constexpr size_t kMaxPayload = 32u << 20;    // a whole request body (uploaded p
 constexpr long long kMaxRegister = 1000000;  // highest register index kept for a group
 constexpr long long kMaxRegisterBlock = 10000;
 constexpr int kMaxMessagesPerPoll = 100;
+constexpr long long kLeavingSeconds = 60;  // a player leaving may still put its objects down
 
 // ---------------------------------------------------------------------------
 // SQLite: every statement is prepared with parameters.
@@ -151,7 +152,7 @@ struct Service::Impl {
         db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         db.exec(
             "CREATE TABLE IF NOT EXISTS player(adv TEXT, grp TEXT, nick TEXT, pos TEXT, tag TEXT, token TEXT,"
-            " joinmsg INTEGER, seen INTEGER, PRIMARY KEY(adv, grp, nick));"
+            " joinmsg INTEGER, seen INTEGER, gone INTEGER DEFAULT 0, PRIMARY KEY(adv, grp, nick));"
             "CREATE TABLE IF NOT EXISTS reg(adv TEXT, grp TEXT, idx INTEGER, val TEXT, PRIMARY KEY(adv, grp, idx));"
             "CREATE TABLE IF NOT EXISTS obj(adv TEXT, grp TEXT, idx INTEGER, txt TEXT, PRIMARY KEY(adv, grp, idx));"
             "CREATE TABLE IF NOT EXISTS msg(id INTEGER PRIMARY KEY AUTOINCREMENT, adv TEXT, grp TEXT, nick TEXT,"
@@ -191,15 +192,20 @@ struct Service::Impl {
     // The session of nick in the group, when tok is its token; refreshes it.
     bool nickSession(const std::string& adv, const std::string& grp, const std::string& nick, const std::string& tok) {
         if (tok.empty() || nick.empty()) return false;
-        Stmt s(db, "UPDATE player SET seen=?1 WHERE adv=?2 AND grp=?3 AND nick=?4 AND token=?5 AND seen>=?6");
+        Stmt s(db, "UPDATE player SET seen=?1 WHERE adv=?2 AND grp=?3 AND nick=?4 AND token=?5 AND seen>=?6 AND gone=0");
         s.num(1, now()).text(2, adv).text(3, grp).text(4, nick).text(5, sha256Hex(tok)).num(6, activeSince()).step();
         return sqlite3_changes(db.handle()) == 1;
     }
-    // Any member's session in the group.
-    bool groupSession(const std::string& adv, const std::string& grp, const std::string& tok) {
+    // Any member's session in the group. A player who has just left may still
+    // send the objects it put down on leaving (justLeft).
+    bool groupSession(const std::string& adv, const std::string& grp, const std::string& tok, bool justLeft = false) {
         if (tok.empty() || grp.empty()) return false;
-        Stmt s(db, "UPDATE player SET seen=?1 WHERE adv=?2 AND grp=?3 AND token=?4 AND seen>=?5");
-        s.num(1, now()).text(2, adv).text(3, grp).text(4, sha256Hex(tok)).num(5, activeSince()).step();
+        Stmt s(db,
+               "UPDATE player SET seen=?1 WHERE adv=?2 AND grp=?3 AND token=?4 AND seen>=?5"
+               " AND (gone=0 OR (?6 AND gone>=?7))");
+        s.num(1, now()).text(2, adv).text(3, grp).text(4, sha256Hex(tok)).num(5, activeSince()).num(6, justLeft)
+            .num(7, now() - kLeavingSeconds)
+            .step();
         return sqlite3_changes(db.handle()) >= 1;
     }
 
@@ -218,7 +224,7 @@ struct Service::Impl {
     std::string getGroups(const httplib::Request& req) {
         const std::string adv = param(req, "Pfx");
         if (tooLong({&adv})) return "ERRO: parametro longo demais";
-        Stmt s(db, "SELECT DISTINCT grp FROM player WHERE adv=?1 AND seen>=?2 ORDER BY grp");
+        Stmt s(db, "SELECT DISTINCT grp FROM player WHERE adv=?1 AND seen>=?2 AND gone=0 ORDER BY grp");
         s.text(1, adv).num(2, activeSince());
         std::string out = "*";
         while (s.step()) out += s.col(0) + "|";
@@ -228,7 +234,7 @@ struct Service::Impl {
     std::string getPlayers(const httplib::Request& req) {
         const std::string adv = param(req, "Pfx"), grp = param(req, "Grp");
         if (tooLong({&adv, &grp})) return "ERRO: parametro longo demais";
-        Stmt s(db, "SELECT nick, pos, tag FROM player WHERE adv=?1 AND grp=?2 AND seen>=?3 ORDER BY nick");
+        Stmt s(db, "SELECT nick, pos, tag FROM player WHERE adv=?1 AND grp=?2 AND seen>=?3 AND gone=0 ORDER BY nick");
         s.text(1, adv).text(2, grp).num(3, activeSince());
         std::string out = "*";
         while (s.step()) out += s.col(0) + "|" + s.col(1) + "|" + s.col(2) + "|";
@@ -273,13 +279,13 @@ struct Service::Impl {
         if (grp.empty() || nick.empty()) return "ERRO: grupo ou apelido vazio";
         if (opc == "out") {
             if (!nickSession(adv, grp, nick, tok)) return "ERRO: sessao invalida";
-            Stmt s(db, "DELETE FROM player WHERE adv=?1 AND grp=?2 AND nick=?3");
-            s.text(1, adv).text(2, grp).text(3, nick).step();
+            Stmt s(db, "UPDATE player SET gone=?4 WHERE adv=?1 AND grp=?2 AND nick=?3");
+            s.text(1, adv).text(2, grp).text(3, nick).num(4, now()).step();
             return "*";
         }
         if (opc != "in") return "ERRO: opcao invalida";
         {
-            Stmt s(db, "SELECT token FROM player WHERE adv=?1 AND grp=?2 AND nick=?3 AND seen>=?4");
+            Stmt s(db, "SELECT token FROM player WHERE adv=?1 AND grp=?2 AND nick=?3 AND seen>=?4 AND gone=0");
             s.text(1, adv).text(2, grp).text(3, nick).num(4, activeSince());
             // A nick that is playing belongs to its session; that session may join again.
             if (s.step() && (tok.empty() || s.col(0) != sha256Hex(tok))) return "ERRO: apelido em uso neste grupo";
@@ -291,8 +297,8 @@ struct Service::Impl {
         }
         token = newToken();
         Stmt s(db,
-               "INSERT OR REPLACE INTO player(adv, grp, nick, pos, tag, token, joinmsg, seen)"
-               " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+               "INSERT OR REPLACE INTO player(adv, grp, nick, pos, tag, token, joinmsg, seen, gone)"
+               " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)");
         s.text(1, adv).text(2, grp).text(3, nick).text(4, pos).text(5, tag).text(6, sha256Hex(token)).num(7, lastMsg)
             .num(8, now())
             .step();
@@ -369,7 +375,7 @@ struct Service::Impl {
         long long i = 0;
         if (tooLong({&adv, &grp}) || txt.size() > kMaxText) return "ERRO: parametro longo demais";
         if (!toNumber(param(req, "Obj"), i) || i < 0) return "ERRO: objeto invalido";
-        if (!groupSession(adv, grp, tok)) return "ERRO: sessao invalida";
+        if (!groupSession(adv, grp, tok, true)) return "ERRO: sessao invalida";
         Stmt s(db, "INSERT OR REPLACE INTO obj(adv, grp, idx, txt) VALUES(?1, ?2, ?3, ?4)");
         s.text(1, adv).text(2, grp).num(3, i).text(4, txt).step();
         return "*";
@@ -393,7 +399,7 @@ struct Service::Impl {
                           tok = param(req, "Tok");
         if (tooLong({&adv, &grp, &nick})) return "ERRO: parametro longo demais";
         if (!nickSession(adv, grp, nick, tok)) return "ERRO: sessao invalida";
-        Stmt s(db, "SELECT nick FROM player WHERE adv=?1 AND grp=?2 AND seen>=?3 ORDER BY nick");
+        Stmt s(db, "SELECT nick FROM player WHERE adv=?1 AND grp=?2 AND seen>=?3 AND gone=0 ORDER BY nick");
         s.text(1, adv).text(2, grp).num(3, activeSince());
         std::string out = "*";
         while (s.step()) out += "\r\n" + s.col(0);
@@ -574,12 +580,25 @@ struct Service::Impl {
 
     // --- routing -------------------------------------------------------------------
 
+    // Shows the request to the observer before it is answered.
+    void observe(const httplib::Request& req) {
+        if (!opt.observer) return;
+        SeenRequest seen;
+        seen.method = req.method;
+        const size_t q = req.target.find('?');
+        seen.path = req.target.substr(0, q);
+        if (q != std::string::npos) seen.query = req.target.substr(q + 1);
+        for (const auto& [name, f] : req.files) seen.fields[name] = f.content;
+        opt.observer(seen);
+    }
+
     using Fn = std::string (Impl::*)(const httplib::Request&);
 
     // Both service folders answer the multiplayer and notes scripts.
     void both(const std::string& script, Fn fn) {
         const std::string pattern = "/varnelo/(?:qmorv/)?" + script;
         auto h = [this, fn](const httplib::Request& req, httplib::Response& res) {
+            observe(req);
             std::lock_guard<std::mutex> lock(mu);
             reply(res, (this->*fn)(req));
         };
@@ -588,6 +607,7 @@ struct Service::Impl {
     }
     void qmorv(const std::string& script, Fn fn) {
         auto h = [this, fn](const httplib::Request& req, httplib::Response& res) {
+            observe(req);
             std::lock_guard<std::mutex> lock(mu);
             reply(res, (this->*fn)(req));
         };
@@ -597,6 +617,8 @@ struct Service::Impl {
 
     void routes() {
         http.set_payload_max_length(kMaxPayload);
+        // Small replies go out at once rather than waiting for the client's acknowledgement.
+        http.set_tcp_nodelay(true);
         // Nothing of a request (its query holds nicks and tokens) is logged.
         http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
             res.status = 500;
@@ -617,6 +639,7 @@ struct Service::Impl {
         both("ONqtdnotas\\.php", &Impl::countNotes);
         both("ONloadnota\\.php", &Impl::loadNote);
         auto join = [this](const httplib::Request& req, httplib::Response& res) {
+            observe(req);
             std::lock_guard<std::mutex> lock(mu);
             std::string token;
             const std::string body = joinOrLeave(req, token);
@@ -627,6 +650,7 @@ struct Service::Impl {
 
         auto up = [this](const char* kind, const char* nameParam, const char* dataField) {
             return [this, kind, nameParam, dataField](const httplib::Request& req, httplib::Response& res) {
+                observe(req);
                 reply(res, upload(req, kind, nameParam, dataField));
             };
         };
@@ -637,10 +661,12 @@ struct Service::Impl {
         qmorv("vrnVQenv\\.php", &Impl::question);
         qmorv("teminshtm\\.php", &Impl::helpCheck);
         qmorv("VIPlstarq\\.php", &Impl::gameFiles);
-        http.Get("/varnelo/qmorv/listains\\.php", [this](const httplib::Request&, httplib::Response& res) {
+        http.Get("/varnelo/qmorv/listains\\.php", [this](const httplib::Request& req, httplib::Response& res) {
+            observe(req);
             reply(res, helpList());
         });
         http.Get("/html/dalvorim/exevrn\\.php", [this](const httplib::Request& req, httplib::Response& res) {
+            observe(req);
             std::lock_guard<std::mutex> lock(mu);
             res.set_content(onlinePage(req), "text/html; charset=windows-1252");
         });

@@ -3,15 +3,26 @@
 // pack and the downloadable games. One SQLite file holds its data. Reply
 // formats and the security rules are in service/PROTOCOL.md.
 #pragma once
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace vservice {
 
+// One request as it arrived (for the tests' eyes; the service logs nothing).
+struct SeenRequest {
+    std::string method;
+    std::string path;   // as sent, without the query
+    std::string query;  // as sent (still percent-encoded), without "?"
+    std::map<std::string, std::string> fields;  // multipart fields by name
+};
+
 struct Options {
     std::string database = "varnelo3-service.db";  // SQLite file; ":memory:" for a throw-away one
     std::string filesDir;                          // root of the plain files; empty serves none
     int sessionSeconds = 300;                      // a player silent this long is gone from the group
+    std::function<void(const SeenRequest&)> observer;  // called after each request
 };
 
 class Service {
