@@ -61,6 +61,8 @@ public:
         auto h = [this](const httplib::Request& req, httplib::Response& res) {
             res.set_content(reply_(req.path), "text/plain");
         };
+        // One request per connection: stopping never waits for a kept one.
+        server_.set_keep_alive_max_count(1);
         server_.Get(".*", h);
         server_.Post(".*", h);
         port_ = server_.bind_to_any_port("127.0.0.1");
