@@ -134,5 +134,6 @@ void TForm2z::createComponents() {
         y += 90 + 8;
     }
 
+    createUploadPage();
     Abook->setCurrentIndex(0);
 }
