@@ -130,6 +130,8 @@ void TForm14::ChatOn() {
     CreateChat();
     show();
     Chat->show();
+    // Above the window's own picture and hot areas.
+    Chat->raise();
     vapp::processMessages();
     Form::bringToFront(this);
     Parts->setFocus();

@@ -22,6 +22,7 @@ constexpr size_t kMaxPayload = 32u << 20;    // a whole request body (uploaded p
 constexpr long long kMaxRegister = 1000000;  // highest register index kept for a group
 constexpr long long kMaxRegisterBlock = 10000;
 constexpr int kMaxMessagesPerPoll = 100;
+constexpr size_t kWorkers = 160;
 constexpr long long kLeavingSeconds = 60;  // a player leaving may still put its objects down
 
 // ---------------------------------------------------------------------------
@@ -619,6 +620,11 @@ struct Service::Impl {
         http.set_payload_max_length(kMaxPayload);
         // Small replies go out at once rather than waiting for the client's acknowledgement.
         http.set_tcp_nodelay(true);
+        // A kept connection holds a worker while it waits: enough workers for every
+        // player's two connections (game and chat), and idle ones let go soon.
+        http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+        http.set_keep_alive_timeout(1);
+        http.set_keep_alive_max_count(1000);
         // Nothing of a request (its query holds nicks and tokens) is logged.
         http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
             res.status = 500;
