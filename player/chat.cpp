@@ -168,6 +168,10 @@ void TForm14::ChatLayout(const std::string& px, const std::string& py, const std
 
     TForm1& f = *Form1;
     Chat->setGeometry(x, y, w, h);
+    // Window 1 grows to hold the whole panel: a chat cut off by its window
+    // could not be read or typed in.
+    if (x >= 0 && y >= 0 && (width() < x + w || height() < y + h))
+        resize(std::max(width(), x + w), std::max(height(), y + h));
     QPalette pal = Chat->palette();
     pal.setColor(QPalette::Window, colourOf(f.BgColor, clWhite));
     Chat->setPalette(pal);

@@ -350,6 +350,34 @@ TEST_F(NetworkWordsTest, GetDataEmptiesItsRegisterOnFailureAndLogClearStaysInThe
     EXPECT_FALSE(vpath::fileExists(programDir() + "../fora.txt"));
 }
 
+// One file into the adventure folder: written whole or not at all, and never
+// outside the folder.
+TEST_F(NetworkWordsTest, DownloadFileStaysInTheFolder) {
+    vtest::writeFile(advDir() + "texto.txt", "velho");
+    Form1->Http().ReadTimeoutMs = 100;
+    struct Case {
+        std::string base, name;
+        bool ok;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {svc->root() + "varnelo/", "texto.txt", true, "um\r\ndois\r\ntres\r\n"},
+        {svc->root() + "nada/", "texto.txt", false, "um\r\ndois\r\ntres\r\n"},
+        {svc->root() + "varnelo/", "../texto.txt", false, ""},
+        {svc->root() + "varnelo/", "/tmp/texto.txt", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Form3->DownloadFile(c.base, advDir(), c.name), c.ok);
+        if (!c.content.empty()) {
+            EXPECT_EQ(vtest::readFile(advDir() + "texto.txt"), c.content);
+        }
+    }
+    EXPECT_FALSE(vpath::fileExists(programDir() + "texto.txt"));
+    // The time-outs it sets stay on the main window's client.
+    EXPECT_EQ(Form1->Http().ReadTimeoutMs, 5000);
+}
+
 // At the end of the program the group is left with a short wait, the shared
 // objects are put down, and the saves still happen with the service gone.
 TEST_F(NetworkWordsTest, LeavingAtTheEndPutsSharedObjectsDown) {

@@ -153,6 +153,9 @@ TEST_F(ChatTest, ChatInstructionShowsHidesAndLaysOutThePanel) {
     EXPECT_FALSE(Form14->isVisible());
     EXPECT_FALSE(Form14->Chatter->enabled());
     EXPECT_TRUE(Form14->Texto->toPlainText().isEmpty());
+    // Window 1 grows to hold a panel larger than itself.
+    exec("mp_chat 50,40,600,500,30,2");
+    EXPECT_EQ(Form14->size(), QSize(650, 540));
     // A poll time that is no number, or none, is one second.
     exec("mp_chat 0,0,,,,x");
     EXPECT_EQ(Form14->Chatter->interval(), 1000);
