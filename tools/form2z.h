@@ -101,6 +101,10 @@ public:
     int CountUploadFiles();
     Lines ListFiles(const std::string& mask);
 
+protected:
+    // Opening the window fills the login fields of the uploads page.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void createComponents();
     void createUploadPage();

@@ -4,6 +4,7 @@
 // and the index live in the desktop's secret store, never in a file.
 #include <QDir>
 #include <QFont>
+#include <QShowEvent>
 #include <algorithm>
 
 #include "common/errors.h"
@@ -48,6 +49,11 @@ std::string toolsCaption(const char* name) {
 bool accepted(const std::string& reply) { return reply == "Ok"; }
 
 }  // namespace
+
+void TForm2z::showEvent(QShowEvent* e) {
+    Form::showEvent(e);
+    vapp::guarded([this] { LoadLoginFields(); });
+}
 
 std::string TForm2z::UploadServerBase() const { return (Form1 ? Form1->ServerURL : std::string()) + "varnelo/qmorv/"; }
 

@@ -30,7 +30,8 @@ protected:
         vsecrets::useAcceptingStoreForTests();
         vsecrets::store(vsecrets::kUploadPassword, "certa");
         Menu2->StateList[7] = "autor";
-        Form2z->LoadLoginFields();
+        // Opening the status window fills the login fields.
+        Form2z->show();
     }
     void TearDown() override {
         ProgramTest::TearDown();
