@@ -134,6 +134,15 @@ std::string oneLine(std::string s) {
     return s;
 }
 
+// A value that goes into the bar-separated lists: no bar and no line end.
+std::string listItem(std::string s) {
+    for (char& c : s)
+        if (c == '|' || c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
+bool plainName(const std::string& s) { return s.find_first_of("|\r\n") == std::string::npos; }
+
 std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 long long now() { return static_cast<long long>(std::time(nullptr)); }
@@ -249,7 +258,7 @@ struct Service::Impl {
         if (tooLong({&adv, &grp, &nick, &pos, &tag})) return "ERRO: parametro longo demais";
         if (!nickSession(adv, grp, nick, tok)) return "ERRO: sessao invalida";
         Stmt s(db, "UPDATE player SET pos=?1, tag=?2 WHERE adv=?3 AND grp=?4 AND nick=?5");
-        s.text(1, pos).text(2, tag).text(3, adv).text(4, grp).text(5, nick).step();
+        s.text(1, listItem(pos)).text(2, listItem(tag)).text(3, adv).text(4, grp).text(5, nick).step();
         return "*";
     }
 
@@ -278,6 +287,8 @@ struct Service::Impl {
         splitJog(param(req, "Jog"), nick, pos, tag);
         if (tooLong({&adv, &grp, &nick, &pos, &tag})) return "ERRO: parametro longo demais";
         if (grp.empty() || nick.empty()) return "ERRO: grupo ou apelido vazio";
+        // Names are items of the lists and headers of the chat.
+        if (!plainName(grp) || !plainName(nick)) return "ERRO: nome invalido";
         if (opc == "out") {
             if (!nickSession(adv, grp, nick, tok)) return "ERRO: sessao invalida";
             Stmt s(db, "UPDATE player SET gone=?4 WHERE adv=?1 AND grp=?2 AND nick=?3");
@@ -300,7 +311,7 @@ struct Service::Impl {
         Stmt s(db,
                "INSERT OR REPLACE INTO player(adv, grp, nick, pos, tag, token, joinmsg, seen, gone)"
                " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0)");
-        s.text(1, adv).text(2, grp).text(3, nick).text(4, pos).text(5, tag).text(6, sha256Hex(token)).num(7, lastMsg)
+        s.text(1, adv).text(2, grp).text(3, nick).text(4, listItem(pos)).text(5, listItem(tag)).text(6, sha256Hex(token)).num(7, lastMsg)
             .num(8, now())
             .step();
         return "*";

@@ -220,6 +220,9 @@ TEST_F(NetworkWordsTest, TheServiceRefusesANickWithoutItsSession) {
     exec("mp_getreg 2");
     EXPECT_EQ(reg(2), "x");
     EXPECT_EQ(Form3->MPLastError, "ERRO: sessao invalida");
+    // A name with a bar would break the lists it is listed in.
+    exec("mp_grupo g|h,in,zeca,falhou");
+    EXPECT_EQ(Form3->MPLastError, "ERRO: nome invalido");
     (void)token;
 }
 
