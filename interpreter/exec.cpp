@@ -58,6 +58,8 @@ const WordTable& wordTable() {
         registerWaitWords(t);
         registerViewerWords(t);
         registerMapWords(t);
+        registerNetWords(t);
+        registerMultiplayerWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -397,6 +397,45 @@ public:
     int PicMapW = 0, PicMapH = 0;  // size of the piece
 
     int PixelX = 0, PixelY = 0;
+    // --- Network texts, run log and online notes (net_words.cpp) -----------------
+    Flow DoGetNet();      // "getnet?", "temnet?"
+    Flow DoGetData();     // "getdata"
+    Flow DoGetTxt();      // "gettxt"
+    Flow DoLogOn();       // "logon"
+    Flow DoLogOff();      // "logoff"
+    Flow DoSaveNote();    // "savenota", "savenota="
+    Flow DoCountNotes();  // "qtdnotas", "qtdnotas="
+    Flow DoLoadNote();    // "loadnota", "loadnota="
+    Flow DoIfNet();       // "ifnet=", "ifnet#"
+
+    // --- Multiplayer (mp_words.cpp, net_routines.cpp) -----------------------------
+    Flow DoMultiplayer();    // "multiplayer", "multiplayer="
+    Flow DoMPGetGroups();    // "mp_getgrupos"
+    Flow DoMPGetPlayers();   // "mp_getjogadores"
+    Flow DoMPPutPos();       // "mp_putjogpos"
+    Flow DoMPGetDateTime();  // "mp_getdtime", "mp_getdatetime"
+    Flow DoMPGroup();        // "mp_grupo"
+    Flow DoMPGetReg();       // "mp_getreg", "mp_getreg="
+    Flow DoMPPutReg();       // "mp_putreg", "mp_putreg="
+    Flow DoMPGetObj();       // "mp_getobj", "mp_getobj="
+    Flow DoMPPutObj();       // "mp_putobj", "mp_putobj="
+    Flow DoMPGetTag();       // "mp_gettag", "mp_gettag="
+    Flow DoMPPutTag();       // "mp_puttag", "mp_puttag="
+    Flow DoMPGetError();     // "mp_geterro", "mp_geterro="
+    Flow DoMPChat();         // "mp_chat"
+    Flow DoApm();            // "apm"
+    // True when the web service answers (a short request).
+    bool IsConnected();
+    // Sends object number index (from 0) of the object table to the group.
+    void MPPutObject(int index);
+    // The session the service gave when the group MPTokenGroup was joined.
+    std::string MPToken, MPTokenGroup;
+    // "&Tok=" + the session for requests about group; empty for another group.
+    std::string MPTokenField(const std::string& group) const;
+    // Objects located at the nick (with tag 1 "*" only, when sharedOnly) are
+    // put down at the current position and sent to the group, in table order.
+    void MPDropObjects(bool sharedOnly);
+    bool MPRegBlock(int& r, int& q);
 
     // --- Display modes -----------------------------------------------------------
     // Lays the player out for display mode "0" to "4" (mode "4": Prm2..Prm4 give the

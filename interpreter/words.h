@@ -63,6 +63,8 @@ void registerDownloadWords(WordTable& table);
 void registerWaitWords(WordTable& table);
 void registerViewerWords(WordTable& table);
 void registerMapWords(WordTable& table);
+void registerNetWords(WordTable& table);
+void registerMultiplayerWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

@@ -71,6 +71,7 @@ std::string wireUrl(const std::string& url) {
 struct Transfer {
     std::string body;
     std::string statusLine;
+    std::vector<std::pair<std::string, std::string>> headers;  // of the last response
     bool connected = false;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t dlSeen = 0, ulSeen = 0;
@@ -87,7 +88,12 @@ size_t onWrite(char* data, size_t size, size_t n, void* user) {
 size_t onHeader(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
     std::string line(data, size * n);
-    if (vstr::startsWith(line, "HTTP/")) t->statusLine = vstr::trimRight(line);  // the last one wins (after 100)
+    if (vstr::startsWith(line, "HTTP/")) {
+        t->statusLine = vstr::trimRight(line);  // the last one wins (after 100)
+        t->headers.clear();
+    } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
+        t->headers.emplace_back(line.substr(0, colon), vstr::trim(line.substr(colon + 1)));
+    }
     t->touch();
     return size * n;
 }
@@ -161,8 +167,15 @@ std::string HttpClient::postMultipart(const std::string& url, const std::vector<
     return perform(url, &fields);
 }
 
+std::string HttpClient::responseHeader(const std::string& name) const {
+    for (const auto& [n, v] : responseHeaders_)
+        if (sameName(n, name)) return v;
+    return {};
+}
+
 std::string HttpClient::perform(const std::string& url, const std::vector<HttpFormField>* form) {
     ResponseCode = 0;
+    responseHeaders_.clear();
     const std::string scheme = schemeOf(url);
     if (scheme != "http" && scheme != "https") throw EHttpError("Unknown Protocol: " + (scheme.empty() ? std::string("(none)") : scheme), 0);
 
@@ -279,6 +292,7 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
     long code = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
     ResponseCode = static_cast<int>(code);
+    responseHeaders_ = std::move(t.headers);
     if (code < 200 || code > 299)
         throw EHttpError(t.statusLine.empty() ? "HTTP error " + std::to_string(code) : t.statusLine, ResponseCode);
     return std::move(t.body);

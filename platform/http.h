@@ -53,6 +53,8 @@ public:
 
     // Status of the last reply, 0 when none came.
     int ResponseCode = 0;
+    // A header of the last reply (the name in any letter case); empty when absent.
+    std::string responseHeader(const std::string& name) const;
 
     // GET; the reply body.
     std::string get(const std::string& url);
@@ -67,6 +69,7 @@ private:
     struct Handles;
     std::unique_ptr<Handles> h_;
     std::vector<std::pair<std::string, std::string>> headers_;
+    std::vector<std::pair<std::string, std::string>> responseHeaders_;
     std::string perform(const std::string& url, const std::vector<HttpFormField>* form);
 };
 

@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev llvm
-  libcpp-httplib-dev
+  libcpp-httplib-dev libsqlite3-dev libsodium-dev
 )
 
 missing=()

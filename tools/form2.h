@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "common/colour.h"
 #include "common/lines.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/http.h"
 #include "platform/media_deck.h"
 #include "platform/timer.h"
 
@@ -298,6 +300,17 @@ public:
     TColor saveCaptionColour() const;
     bool warningShown() const;
 
+    // --- HTTP routines of the tools (tools_http.cpp) -----------------------------
+    // The tools' own client; its time-outs stay as the last routine set them.
+    HttpClient& Http();
+    void SetHttpHeaders();
+    // GETs base + name into folder + name; false on any failure, for a name
+    // leading out of folder, and then an old file of that name stays.
+    bool DownloadFile(const std::string& base, const std::string& folder, const std::string& name);
+    // The reply; "Sem conexão!!!" when the service does not answer at all,
+    // "Tente novamente!" when the request fails.
+    std::string GetHttp(const std::string& url);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -319,6 +332,9 @@ private:
     void setScriptList(const Lines& names);
     void setListColumns(QListWidget* list, int columns);
     void showWarning(bool shown);
+    // The map editor's lines the "posições" filter reads.
+    Lines mapLines_;
+    std::unique_ptr<HttpClient> http_;
 };
 
 extern TForm2* Form2;

@@ -187,6 +187,7 @@ void TForm2z::createComponents() {
     Label10 = label(bf, "Label10", "< >", 24, y, 40);
     Label10->setCursor(Qt::PointingHandCursor);
 
+    createUploadPage();
     Abook->setCurrentIndex(0);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }

@@ -6,8 +6,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTimer>
 
+#include "common/colour.h"
+#include "common/lines.h"
 #include "platform/controls.h"
 #include "platform/form.h"
 
@@ -100,11 +103,55 @@ public:
     // Shows the last noted line now and drops any later showing.
     void ShowNotedLine();
 
+    // --- Page "Quintaria": uploads to the web service (uploads.cpp) --------------
+    QLabel* Label23 = nullptr;  // "Quintaria"
+    QLabel* Label25 = nullptr;  // "<<": back to the status page
+    QLineEdit* Log = nullptr;   // login
+    QLineEdit* Sen = nullptr;   // password, masked with "#"
+    QLineEdit* Idx = nullptr;   // index, masked with "#"
+    Picture* Fm2z = nullptr;    // shows or masks the password and the index
+    QLabel* Led = nullptr;      // maroon idle, green while preparing, red while sending
+    QProgressBar* G1 = nullptr;
+    Picture *btSaveScp = nullptr, *btSaveObj = nullptr, *btSavImg = nullptr, *Image3 = nullptr, *btDdx = nullptr,
+            *btTudo = nullptr, *Browser = nullptr;
+    QLabel *Lb26 = nullptr, *Lb28 = nullptr, *Lb27 = nullptr, *Lb29 = nullptr, *Lb31 = nullptr, *Lb32 = nullptr,
+           *Label30 = nullptr;
+    Lines lsFiles;  // work list of the whole upload
+    Lines Memo1;    // the text being sent
+    // The server root + "varnelo/qmorv/".
+    std::string UploadServerBase() const;
+    void btSaveScpClick();
+    void btSaveObjClick();
+    void btDdxClick();
+    void btSavImgClick();
+    void Image3Click();
+    void btTudoClick();
+    void BrowserClick();
+    void Fm2zClick();
+    // Enter in, or leaving, any of the three fields: all three are stored.
+    void LogKeyPress();
+    void LogExit();
+    // The login from the state list, password and index from the secret store.
+    void LoadLoginFields();
+    // Posts one file of the adventure folder; the service's reply, trimmed.
+    std::string UploadFile(const std::string& file);
+    void ResetUploadLabels();
+    int CountUploadFiles();
+    Lines ListFiles(const std::string& mask);
+
 protected:
+    // Opening the window fills the login fields of the uploads page.
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createComponents();
+    void createUploadPage();
+    // Posts a text to one of the upload scripts; the trimmed reply.
+    std::string postText(const std::string& script, const std::string& query, const Lines& text);
+    bool uploadChecks(QLabel* caption);
+    void setLed(TColor c);
+    void showMsg(const std::string& text);
     void lineCheck();
 
     static constexpr int kLinePaintMs = 33;

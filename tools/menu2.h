@@ -106,6 +106,9 @@ public:
     // Copies a file, overwriting the destination; failures are not reported.
     static void CopyAdvFile(const std::string& source, const std::string& dest);
 
+    // True when the web service answers (a short request, not the operating system's guess).
+    bool InternetConnected();
+
 private:
     void createComponents();
     void createPrincipalPage(QWidget* page);

@@ -1,7 +1,0 @@
-// Hand-off points to routines that belong to other instruction families. Each
-// keeps the interpreter's structure in place and does nothing until its family
-// is built; the family then takes the definition over into its own file.
-#include "interpreter/form3.h"
-
-void TForm3::MPLeaveGroup() {}
-

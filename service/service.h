@@ -1,0 +1,53 @@
+// The web service the program talks to: multiplayer groups and chat, online
+// notes, uploads of adventures and the plain files of the updater, the help
+// pack and the downloadable games. One SQLite file holds its data. Reply
+// formats and the security rules are in service/PROTOCOL.md.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace vservice {
+
+// One request as it arrived (for the tests' eyes; the service logs nothing).
+struct SeenRequest {
+    std::string method;
+    std::string path;   // as sent, without the query
+    std::string query;  // as sent (still percent-encoded), without "?"
+    std::map<std::string, std::string> fields;  // multipart fields by name
+};
+
+struct Options {
+    std::string database = "varnelo3-service.db";  // SQLite file; ":memory:" for a throw-away one
+    std::string filesDir;                          // root of the plain files; empty serves none
+    int sessionSeconds = 300;                      // a player silent this long is gone from the group
+    std::function<void(const SeenRequest&)> observer;  // called after each request
+};
+
+class Service {
+public:
+    explicit Service(const Options& options);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Binds to host:port (port 0: any free port); the port bound, or -1.
+    int bind(const std::string& host, int port);
+    // Serves until stop(); false when it could not.
+    bool listen();
+    void stop();
+    // True once listen() accepts connections.
+    bool running() const;
+
+    // Creates or replaces an upload account. The password is kept only as a
+    // salted hash; light=true uses the smallest hashing cost (tests).
+    bool addAccount(const std::string& login, const std::string& password, bool light = false);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace vservice

@@ -1,0 +1,98 @@
+// The web service started by a test on a free 127.0.0.1 port, in this
+// process, with its requests recorded; and a tiny server of fixed replies for
+// what the real service never sends.
+#pragma once
+#include <httplib.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "service/service.h"
+
+namespace vtest {
+
+class RunningService {
+public:
+    explicit RunningService(const std::string& filesDir = {}, const std::string& database = ":memory:") {
+        vservice::Options o;
+        o.database = database;
+        o.filesDir = filesDir;
+        o.observer = [this](const vservice::SeenRequest& r) {
+            std::lock_guard<std::mutex> lock(mu_);
+            seen_.push_back(r);
+        };
+        service_ = std::make_unique<vservice::Service>(o);
+        port_ = service_->bind("127.0.0.1", 0);
+        thread_ = std::thread([this] { service_->listen(); });
+        while (!service_->running()) std::this_thread::yield();
+    }
+    ~RunningService() {
+        service_->stop();
+        thread_.join();
+    }
+    vservice::Service& service() { return *service_; }
+    int port() const { return port_; }
+    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::vector<vservice::SeenRequest> requests() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return seen_;
+    }
+    void clearRequests() {
+        std::lock_guard<std::mutex> lock(mu_);
+        seen_.clear();
+    }
+
+private:
+    std::unique_ptr<vservice::Service> service_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mu_;
+    std::vector<vservice::SeenRequest> seen_;
+};
+
+// Answers every GET and POST with reply(path, query).
+class FixedReplies {
+public:
+    explicit FixedReplies(std::function<std::string(const std::string& path)> reply) : reply_(std::move(reply)) {
+        auto h = [this](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(reply_(req.path), "text/plain");
+        };
+        // One request per connection: stopping never waits for a kept one.
+        server_.set_keep_alive_max_count(1);
+        server_.Get(".*", h);
+        server_.Post(".*", h);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~FixedReplies() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    std::function<std::string(const std::string&)> reply_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// A port where nothing listens, and one that accepts and never answers.
+int deadPort();
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace vtest
