@@ -466,8 +466,6 @@ public:
     std::string EditInstr;  // word of the framed editor line; empty while none is edited
     std::string EditFlag;   // what the link forms write after the rectangle
     int ExecResult = 0;     // result of the script editor's single step
-    // Where the map page was left and its player marker (the editor's F4 line).
-    int MapScrollX = 0, MapScrollY = 0, MarkerLeft = 0, MarkerTop = 0;
     // Press and release of a frame or a handle (x, y on the shape).
     void ShpfaMouseDown(FrameShape* shape, int x, int y, bool ctrl);
     void ShpfaMouseUp(FrameShape* shape, bool ctrl);

@@ -24,9 +24,9 @@
 namespace {
 
 // A rectangle with a diagonal-cross brush.
-class FrameShape : public QWidget {
+class MapFrame : public QWidget {
 public:
-    explicit FrameShape(QWidget* parent) : QWidget(parent) { setObjectName("Shape1"); }
+    explicit MapFrame(QWidget* parent) : QWidget(parent) { setObjectName("Shape1"); }
     std::function<void(int, int)> onDown, onMove;
     std::function<void()> onUp;
 
@@ -70,7 +70,7 @@ void TForm1::createMapPage() {
     Voce = new Picture(area, "Voce");
     Voce->resize(16, 16);
     Voce->raise();
-    auto* frame = new FrameShape(area);
+    auto* frame = new MapFrame(area);
     frame->hide();
     Shape1 = frame;
     GrpTmp = new Picture(this, "GrpTmp");

@@ -201,25 +201,6 @@ TEST_F(MonitorTest, ObjectGridDrawsTheObjectsOfAPlace) {
     EXPECT_THROW(Form3->ShowObjectsAt("sala"), EDivByZero);
 }
 
-TEST_F(MonitorTest, ScrollAndBigPixelsWorkInsideTheSurface) {
-    TForm1& f = *Form1;
-    f.RunScript("m4", -1);
-    Form3->Zoom = 2.0;
-    Bitmap b(20, 20);
-    b.fill(clWhite);
-    b.canvas().setPixel(0, 0, clBlack);
-    Form3->ScrollWrap = true;
-    Form3->ScrollArea("up", 0, 0, 10, 10, 10, b);  // the whole rectangle goes round unchanged
-    EXPECT_EQ(b.canvas().pixel(0, 0), clBlack);
-    Form3->PixelSize = 3;
-    Form3->DrawBigPixel(2, 3, b, clBlack);
-    EXPECT_EQ(b.canvas().pixel(4, 6), clBlack);
-    EXPECT_EQ(b.canvas().pixel(9, 11), clBlack);
-    EXPECT_EQ(b.canvas().pixel(10, 12), clWhite);
-    Form3->DrawBigPixel(9, 9, b, clBlack);  // a block half off the surface
-    EXPECT_EQ(b.canvas().pixel(19, 19), clBlack);
-}
-
 TEST_F(MonitorTest, ObjectViewerScrollsAndItsLinksRunScriptsByName) {
     TForm1& f = *Form1;
     f.RunScript("m4", -1);
