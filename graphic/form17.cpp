@@ -437,24 +437,6 @@ void TForm17::LoadPictureToBitmap(const std::string& Name, Bitmap& bitmap) {
 }
 
 void TForm17::SaveJpeg(const std::string& Name, const Bitmap& bitmap) {
-    // The extension of the last part of the name becomes ".jpg".
-    std::string name = Name;
-    const size_t slash = name.find_last_of("/\\");
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
-    name += ".jpg";
-    const std::string file = vpath::inside(Form1->AdvDir, name);
-    // Encoded beside the old file and renamed over it only once complete.
-    const std::string tmp = file + ".tmp~";
-    try {
-        vjpeg::saveToFile(bitmap, tmp, 90);
-    } catch (...) {
-        std::remove(vpath::resolve(tmp).c_str());
-        throw;
-    }
-    const std::string from = vpath::resolve(tmp);
-    if (std::rename(from.c_str(), vpath::resolve(file).c_str()) != 0) {
-        std::remove(from.c_str());
-        throw EFOpenError("Cannot create file \"" + name + "\"");
-    }
+    // The same snapshot as the interpreter's: inside the adventure folder, as ".jpg".
+    Form3->SaveBitmapAsJpeg(Name, bitmap);
 }

@@ -146,6 +146,19 @@ HttpClient::~HttpClient() {
     if (h_->multi) curl_multi_cleanup(h_->multi);
 }
 
+void HttpClient::setServiceHeaders() {
+    clearHeaders();
+    setHeader("Accept-Charset", "utf-8");
+    setHeader("Content-Type", "application/json;odata=light;charset=utf-8;");
+    setHeader("Connection", "keep-alive");
+    setHeader("User-Agent",
+              "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+              "Chrome/58.0.3029.96 Safari/537.36");
+    setHeader("Accept-Encoding", "gzip, deflate");
+    setHeader("Accept-Language", "pt-BR,pt;q=0.8,en-US;q=0.6,en;q=0.4");
+    setHeader("Cache-Control", "no-cache");
+}
+
 void HttpClient::setHeader(const std::string& name, const std::string& value) {
     for (auto& [n, v] : headers_) {
         if (sameName(n, name)) {

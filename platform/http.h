@@ -40,6 +40,9 @@ public:
     // Request headers set by the callers; a second set of one name replaces it.
     void clearHeaders() { headers_.clear(); }
     void setHeader(const std::string& name, const std::string& value);
+    // The headers every request to the web service carries, as a browser
+    // sends them, in place of any set before.
+    void setServiceHeaders();
     const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
 
     // Sent when the caller's headers do not set them (the client's own settings).

@@ -82,19 +82,8 @@ HttpClient& TForm14::Http() {
     return *chatHttp_;
 }
 
-// The same headers as the main window's client.
 void TForm14::SetHttpHeaders() {
-    HttpClient& h = Http();
-    h.clearHeaders();
-    h.setHeader("Accept-Charset", "utf-8");
-    h.setHeader("Content-Type", "application/json;odata=light;charset=utf-8;");
-    h.setHeader("Connection", "keep-alive");
-    h.setHeader("User-Agent",
-                "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-                "Chrome/58.0.3029.96 Safari/537.36");
-    h.setHeader("Accept-Encoding", "gzip, deflate");
-    h.setHeader("Accept-Language", "pt-BR,pt;q=0.8,en-US;q=0.6,en;q=0.4");
-    h.setHeader("Cache-Control", "no-cache");
+    Http().setServiceHeaders();
 }
 
 void TForm14::CreateChat() {

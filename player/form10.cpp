@@ -188,26 +188,12 @@ TForm10::TForm10() : Form("Form10") {
     Inpt4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Inpt4->hide();
 
-    moSbx = new QWidget(PanMon);
-    moSbx->setObjectName("moSbx");
-    setWidgetColor(moSbx, 0xC0C0C0);
-    moSbx->hide();
-    moFnd = new Picture(moSbx, "moFnd");
-    moFnd->Stretch = true;
-    moFnd->hide();
-    moImg = new Picture(moSbx, "moImg");
-    moImg->setMouseTracking(true);
-    moLb0 = new QLabel(moSbx);
-    moLb0->setObjectName("moLb0");
-    moLb0->setGeometry(0, 0, 10, 50);
-    moLb0->setAutoFillBackground(true);
-    setWidgetColor(moLb0, 0x0080FF);
-    moLb1 = new QLabel(moSbx);
-    moLb1->setObjectName("moLb1");
-    moLb1->setGeometry(0, 0, 10, 30);
-    moLb1->setAutoFillBackground(true);
-    setWidgetColor(moLb1, 0x800000);
-    moLb1->setCursor(TForm1::CursorFromIndex(1));
+    const vviewer::Parts parts = vviewer::createParts(PanMon);
+    moSbx = parts.box;
+    moFnd = parts.back;
+    moImg = parts.content;
+    moLb0 = parts.track;
+    moLb1 = parts.thumb;
 
     ShpTop = new QWidget(this);
     ShpTop->setObjectName("ShpTop");

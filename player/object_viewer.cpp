@@ -122,29 +122,40 @@ void drawStretched(TForm1& f, const std::string& file, const TLink& area, Pictur
     surface->update();
 }
 
+Parts createParts(QWidget* parent) {
+    Parts p;
+    p.box = new QWidget(parent);
+    p.box->setObjectName("moSbx");
+    setWidgetColor(p.box, 0xC0C0C0);
+    p.box->hide();
+    p.back = new Picture(p.box, "moFnd");
+    p.back->Stretch = true;
+    p.back->hide();
+    p.content = new Picture(p.box, "moImg");
+    p.content->setMouseTracking(true);
+    p.track = new QLabel(p.box);
+    p.track->setObjectName("moLb0");
+    p.track->setGeometry(0, 0, 10, 50);
+    p.track->setAutoFillBackground(true);
+    setWidgetColor(p.track, 0x0080FF);
+    p.thumb = new QLabel(p.box);
+    p.thumb->setObjectName("moLb1");
+    p.thumb->setGeometry(0, 0, 10, 30);
+    p.thumb->setAutoFillBackground(true);
+    setWidgetColor(p.thumb, 0x800000);
+    p.thumb->setCursor(TForm1::CursorFromIndex(1));
+    return p;
+}
+
 }  // namespace vviewer
 
 void TForm1::createObjectViewer() {
-    moSbx = new QWidget(PanTel);
-    moSbx->setObjectName("moSbx");
-    setWidgetColor(moSbx, 0xC0C0C0);
-    moSbx->hide();
-    moFnd = new Picture(moSbx, "moFnd");
-    moFnd->Stretch = true;
-    moFnd->hide();
-    moImg = new Picture(moSbx, "moImg");
-    moImg->setMouseTracking(true);
-    moLb0 = new QLabel(moSbx);
-    moLb0->setObjectName("moLb0");
-    moLb0->setGeometry(0, 0, 10, 50);
-    moLb0->setAutoFillBackground(true);
-    setWidgetColor(moLb0, 0x0080FF);
-    moLb1 = new QLabel(moSbx);
-    moLb1->setObjectName("moLb1");
-    moLb1->setGeometry(0, 0, 10, 30);
-    moLb1->setAutoFillBackground(true);
-    setWidgetColor(moLb1, 0x800000);
-    moLb1->setCursor(CursorFromIndex(1));
+    const vviewer::Parts parts = vviewer::createParts(PanTel);
+    moSbx = parts.box;
+    moFnd = parts.back;
+    moImg = parts.content;
+    moLb0 = parts.track;
+    moLb1 = parts.thumb;
 
     moImg->onMouseDown = [this](int x, int y, int button) {
         TShiftState shift;

@@ -1,5 +1,6 @@
 // Pieces the object viewers of the main window and of the Monitor share.
 #pragma once
+#include <QLabel>
 #include <string>
 
 #include "common/colour.h"
@@ -19,6 +20,16 @@ void drawLinkUnderline(Bitmap& content, const TLink& area, const std::string& st
                        TColor visited);
 // Content that names a picture gets no link decoration.
 bool isPictureContent(const std::string& content);
+// The viewer's box, background, content picture, track and thumb, made hidden
+// inside parent.
+struct Parts {
+    QWidget* box = nullptr;      // moSbx
+    Picture* back = nullptr;     // moFnd
+    Picture* content = nullptr;  // moImg
+    QLabel* track = nullptr;     // moLb0
+    QLabel* thumb = nullptr;     // moLb1
+};
+Parts createParts(QWidget* parent);
 // Loads a picture file into the loading picture and stretches it into the area.
 void drawStretched(TForm1& f, const std::string& file, const TLink& area, Picture* surface);
 
