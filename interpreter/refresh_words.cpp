@@ -315,12 +315,19 @@ TForm3::Flow TForm3::DoMemo() {
     // Every parameter is taken before messages are processed: a nested run
     // replaces the shared parameter fields.
     const std::string p1 = Prm1;
-    if (p1 == "off") return Flow::Done;  // hides the memo panel, where the window has one
+    if (p1 == "off") {
+        if (f.moSbx) f.moSbx->hide();
+        return Flow::Done;
+    }
+    std::string p2 = RegValueOf(Prm2), p3 = RegValueOf(Prm3), p4 = RegValueOf(Prm4), p5 = RegValueOf(Prm5),
+                p6 = RegValueOf(Prm6), p9 = RegValueOf(Prm9);
+    std::string p7 = RegValueOf(Prm7), p8 = RegValueOf(Prm8);
+    const std::string mode = f.Modelo;
 
     std::string text = p1;
     if (p1 == "$") {
         text.clear();
-        if (f.Modelo == "1") {
+        if (mode == "1") {
             vapp::processMessages();
             const Lines lines = vlines::split(Msgz);
             f.Memo3 = lines;
@@ -328,7 +335,7 @@ TForm3::Flow TForm3::DoMemo() {
                 text += vstr::trim(line) + " \xA7";
                 text += ' ';
             }
-        } else if (f.Modelo == "4") {
+        } else if (mode == "4") {
             for (const std::string& line : f.Memo3) {
                 const std::string t = vstr::trim(line);
                 if (t.empty()) continue;
@@ -338,9 +345,24 @@ TForm3::Flow TForm3::DoMemo() {
         }
         text = vstr::trim(text);
     }
-    // Drawing the gathered text needs the memo panel of the main window or of
-    // the Monitor, which these windows do not hold yet.
-    (void)text;
+
+    const bool monitor = mode == "4";
+    if (mode != "1" && !(monitor && Form10)) return Flow::Done;
+    const int x = num(p2, 0), y = num(p3, 0);
+    const int defaultW = monitor ? f.MonitorWidth : f.Abok1->width();
+    const int defaultH = monitor ? f.MonitorHeight : f.Abok1->height();
+    const int w = p4.empty() ? defaultW : vstr::toIntDef(p4, defaultW);
+    const int h = p5.empty() ? defaultH : vstr::toIntDef(p5, defaultH);
+    const int lineHeight = num(p6, 0);
+    if (p7.empty()) p7 = f.TextColor;
+    if (p8.empty()) p8 = f.BgColor;
+    if (monitor)
+        RenderMemo(text, x, y, w, h, lineHeight, p7, p8, p9, Form10->moSbx, Form10->moImg, Form10->moFnd,
+                   Form10->moLb0, Form10->moLb1);
+    else
+        RenderMemo(text, x, y, w, h, lineHeight, p7, p8, p9, f.moSbx, f.moImg, f.moFnd, f.moLb0, f.moLb1);
+    // An input box the text placed takes the keys.
+    if (f.InputReg && f.InputReg->isVisible()) f.InputReg->setFocus();
     return Flow::Done;
 }
 

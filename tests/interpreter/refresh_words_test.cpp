@@ -110,6 +110,18 @@ TEST_F(RefreshWordsTest, MemoBufferScrollBarAndTextSettings) {
     exec("memo $");
     EXPECT_EQ(f.Memo3, (Lines{"um", "", "  dois  "}));
 
+    // The panel shows the text at its place and size, its link in the page's slots.
+    for (int s = 60; s < 100; ++s) f.Links[s].Active = false;
+    exec("memo Veja~a @porta|sala|~agora,10,20,300,120");
+    ASSERT_NE(f.moSbx, nullptr);
+    EXPECT_FALSE(f.moSbx->isHidden());
+    EXPECT_EQ(f.moSbx->geometry(), QRect(10, 20, 300, 120));
+    bool linked = false;
+    for (int s = 60; s < 100; ++s) linked = linked || (f.Links[s].Active && f.Links[s].Link == "sala");
+    EXPECT_TRUE(linked);
+    exec("memo off");
+    EXPECT_TRUE(f.moSbx->isHidden());
+
     Form3->MemoScrollWidth = 14;
     exec("scrollbar on");
     EXPECT_EQ(Form3->MemoScrollBar, "");
