@@ -41,7 +41,7 @@ QFont toQFont(const FontSpec& f) {
 // Text boxes measure and draw word by word; resolving a font and its metrics
 // for every word costs far more than the drawing, so the last fonts are kept.
 struct ResolvedFont {
-    FontSpec spec;
+    FontSpec face;
     QFont font;
     QFontMetrics metrics;
 };
@@ -60,7 +60,7 @@ const ResolvedFont& resolved(const FontSpec& f) {
     constexpr size_t kKept = 8;
     std::vector<ResolvedFont>& kept = keptFonts();
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (!sameFace(kept[i].spec, f)) continue;
+        if (!sameFace(kept[i].face, f)) continue;
         // Most recently used first.
         if (i != 0) std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
                                 kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
