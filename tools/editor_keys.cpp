@@ -32,6 +32,10 @@ public:
     explicit EditorEvents(TForm2* form) : QObject(form), f_(form) {}
 
     bool eventFilter(QObject* watched, QEvent* e) override {
+        // Only keys and presses are looked at: the window may be half destroyed
+        // when its children send their last events.
+        const QEvent::Type t = e->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::MouseButtonPress) return false;
         if (watched == f_->Fonte && e->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(e);
             bool swallow = false;

@@ -58,6 +58,9 @@ class RegisterKeys : public QObject {
 public:
     explicit RegisterKeys(TForm2* f) : QObject(f), f_(f) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
+        // Only keys are looked at: the window may be half destroyed when its
+        // children send their last events.
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         if (watched == f_->LstRegs && e->type() == QEvent::KeyRelease) V_GUARD(f_->LstRegsKeyUp());
         if (watched == f_->Memo2 && e->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(e);
