@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "interpreter/words.h"
 #include "player/form1.h"
+#include "tests/service_support.h"
 #include "tests/support.h"
 #include "tools/form2.h"
 #include "tools/form5.h"
@@ -218,4 +219,45 @@ TEST_F(InstructionRefTest, CtrlClickLooksTheWordUp) {
     EXPECT_FALSE(Form5->isVisible());
     EXPECT_EQ(Form5->SyntaxLine.rfind("print ", 0), 0u);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(InstructionRefTest, WebButtonOnlyForWordsWithAPage) {
+    vtest::TempDir files;
+    vtest::writeFile(files.path() + "varnelo/vip/instrucs/temz.htm", "<p>tem?</p>");
+    vtest::RunningService svc(files.path());
+    Form1->ServerURL = svc.root();
+    Form1->ServerAppURL = svc.root() + "varnelo/";
+    const Lines all = items();
+    clickItem(vlines::indexOf(all, "tem?"));
+    EXPECT_EQ(Form5->WebHelpName, "temz");
+    EXPECT_FALSE(Form5->btWeb->isHidden());
+    EXPECT_FALSE(Form5->lbWeb->isHidden());
+    clickItem(vlines::indexOf(all, "goto"));
+    EXPECT_EQ(Form5->WebHelpName, "goto");
+    EXPECT_TRUE(Form5->btWeb->isHidden());
+    EXPECT_EQ(TForm5::WebHelpAddress(""), svc.root() + "varnelo/vip/instrucs/default.htm");
+    // No service: the button stays hidden and nothing is reported.
+    Form1->ServerURL = "http://127.0.0.1:" + std::to_string(vtest::deadPort()) + "/";
+    clickItem(vlines::indexOf(all, "tem?"));
+    EXPECT_TRUE(Form5->btWeb->isHidden());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(InstructionRefTest, FunctionKeysFormatTheHelpAndTheGripKeepsAMinimum) {
+    Form5->Memo1->setPlainText("abc");
+    Form5->Memo1->selectAll();
+    QTest::keyClick(Form5->Memo1, Qt::Key_F1);
+    EXPECT_EQ(Form5->Memo1->textCursor().charFormat().fontWeight(), QFont::Bold);
+    QTest::keyClick(Form5->Memo1, Qt::Key_F3);
+    EXPECT_TRUE(Form5->Memo1->textCursor().charFormat().fontItalic());
+    EXPECT_EQ(Form5->Memo1->toPlainText(), QStringLiteral("abc"));  // keys type nothing
+    EXPECT_FALSE(Form5->HelpUnsaved());
+
+    Form5->PicMouseDown(5, 5);
+    Form5->PicMouseMove(-500, -500);
+    Form5->PicMouseUp();
+    EXPECT_EQ(Form5->width(), TForm5::kMinWidth);
+    EXPECT_EQ(Form5->height(), TForm5::kMinHeight);
+    Form5->PicMouseMove(100, 100);  // released: no resize
+    EXPECT_EQ(Form5->width(), TForm5::kMinWidth);
 }
