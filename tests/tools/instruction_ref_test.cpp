@@ -101,8 +101,11 @@ TEST_F(InstructionRefTest, StartsWithAllWordsAndTheFirstHelp) {
     EXPECT_EQ(all.front(), "clearregs");  // sorted
     EXPECT_EQ(vtext::fromQ(Form5->lbIns->text()), "clearregs");
     EXPECT_EQ(Form5->InstrucsTag, 0);
-    Form2->SpeedButton1Click();
+    Form2->show();
+    QTest::mouseClick(Form2->SpeedButton1, Qt::LeftButton);
     EXPECT_TRUE(Form5->isVisible());
+    QTest::mouseClick(Form5->BtFch, Qt::LeftButton);
+    EXPECT_FALSE(Form5->isVisible());
 }
 
 TEST_F(InstructionRefTest, GroupsThenAllWords) {
