@@ -20,6 +20,7 @@
 #include "player/frame_editor.h"
 #include "tools/form2.h"
 #include "tools/form2z.h"
+#include "tools/form5.h"
 #include "tools/form8.h"
 
 namespace {
@@ -295,6 +296,11 @@ void TForm2::CtrlClickLine(const std::string& t) {
     TForm1& f = *Form1;
     TForm3& i = *Form3;
     std::string w = t[0] == '\'' ? std::string("'") : t.substr(0, t.find(' '));
+    if (!CtrlClickHelp(w) && !isScreenWord(w)) {
+        // An unknown word: the reference lists the words that contain it.
+        if (Form5) Form5->FillContaining(w);
+        return;
+    }
     if (!isScreenWord(w)) return;
 
     const Lines lines = EditorLines(Fonte);
@@ -407,6 +413,22 @@ void TForm2::CtrlClickLine(const std::string& t) {
     f.EditInstr = w;
     ShowAreaFrame(AreaLeft, AreaTop, AreaWidth, AreaHeight, mode);
     if (w == "print" || w == "shape=") f.activateWindow();
+}
+
+bool TForm2::CtrlClickHelp(const std::string& w) {
+    // The word names its help file as written; one that would leave the help
+    // folder has none.
+    const std::string dir = TForm5::HelpDir();
+    const std::string file = w + ".ins";
+    if (!Form5 || !vpath::isInside(dir, file) || !vpath::fileExists(dir + file)) return false;
+    Form5->FillInstructionList("todas");
+    const int at = Form5->IndexOf(w);
+    if (at >= 0) {
+        Form5->ShowInstructionHelp(at);
+        Form5->Instrucs->setCurrentRow(at);
+        if (!isScreenWord(w)) Form::bringToFront(Form5);
+    }
+    return true;
 }
 
 void TForm2::ShowAreaFrame(int left, int top, int width, int height, int mode) {

@@ -272,6 +272,8 @@ public:
     void ToggleMapPage();
     // Ctrl+click on the trimmed line t at CaretLine.
     void CtrlClickLine(const std::string& t);
+    // The reference shows the help of a word that has a help file; false when it has none.
+    bool CtrlClickHelp(const std::string& w);
     // Replaces editor line `line`; a line that does not exist is left alone.
     void ReplaceEditorLine(int line, const std::string& text);
     int EditorCaretLine() const;

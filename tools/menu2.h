@@ -98,6 +98,8 @@ public:
     void Short17Click();
     // The map editor with the open adventure's map.
     void Short7Click();
+    // Checks the tools window's script: instruction words and labels.
+    void Short20Click();
 
     // --- New adventure -----------------------------------------------------------
     void btNewClick();

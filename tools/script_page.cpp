@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "player/form1.h"
 #include "tools/form2.h"
+#include "tools/form5.h"
 #include "tools/form9.h"
 #include "tools/map_file.h"
 #include "tools/menu2.h"
@@ -412,8 +413,7 @@ void TForm2::lbRtmClick() {
 }
 
 void TForm2::SpeedButton1Click() {
-    // The instruction reference window has no content yet; an empty window
-    // that cannot be closed would only cover the player, so nothing opens.
+    if (Form5) Form::bringToFront(Form5);
 }
 
 // --- Warn option -------------------------------------------------------------------

@@ -47,13 +47,14 @@ TEST_F(LabelsTest, LabelReferences) {
 TEST_F(LabelsTest, NothingIsShownCountedOrWrittenWhileTracingIsOff) {
     const std::string ins = Form1->ExeDir + "ins/";
     std::filesystem::create_directories(ins);
+    const size_t shipped = filesIn(ins);
     ASSERT_TRUE(Form1->TraceOff);
     run({"goto a", ":a", "pausa 0", "recall 0,x", "gosub :b", ":b", "return", "fim"});
     EXPECT_FALSE(trace.empty());  // the texts are still built and handed on
     EXPECT_TRUE(Form4->Erros->toPlainText().isEmpty());
     EXPECT_EQ(Form4->LstIns.count(), 0);
     EXPECT_FALSE(vpath::fileExists(Form1->ExeDir + "varnelo.vzs"));
-    EXPECT_EQ(filesIn(ins), 0u);
+    EXPECT_EQ(filesIn(ins), shipped);
 }
 
 TEST_F(LabelsTest, StatisticsCountWordsWhenTracingIsOn) {
