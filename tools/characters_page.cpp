@@ -101,15 +101,15 @@ void TForm2::createPersonsPage(QWidget* page) {
     edProVg2 = fieldEdit(page, "edProVg2", "Vago:", "", x, 213);
     edProVg3 = fieldEdit(page, "edProVg3", "Vago:", "", x, 239);
     edProReg = fieldEdit(page, "edProReg", "Registrador base", "100", x, 275, 60);
-    Vgo1 = fieldEdit(page, "Vgo1", "", "vago1", x + 270, 213, 80);
-    Vgo2 = fieldEdit(page, "Vgo2", "", "vago2", x + 270, 239, 80);
+    edProReg->move(x + 125, 275);
+    Vgo1 = fieldEdit(page, "Vgo1", "", "vago1", x + 220, 213, 80);
+    Vgo2 = fieldEdit(page, "Vgo2", "", "vago2", x + 220, 239, 80);
     const char* const offsets[] = {"0 - nik",   "1 - nom2",  "2 - icon", "3 - local", "4 - vida",
                                    "5 - sorte", "6 - intel", "7 - humor", "8 - ",     "9 - "};
     for (int k = 0; k < 10; ++k) {
         auto* l = new QLabel(vtext::toQ(offsets[k]), page);
         l->move(x + 270, 8 + 26 * k);
         l->adjustSize();
-        if (k >= 8) l->move(x + 270 - l->width() + 8, 216 + 26 * (k - 8));
     }
 
     grProIco = new Picture(page, "grProIco");
@@ -137,11 +137,12 @@ void TForm2::createPersonsPage(QWidget* page) {
     Pg3->setGeometry(x + 350, 383, 70, 20);
     Pg1->setChecked(true);
     auto* tot = new QLabel(vtext::toQ("Total de registradores por jogador"), page);
-    tot->move(x + 160, 278);
+    tot->move(x + 195, 278);
     tot->adjustSize();
     TotRegJog = new QLabel(vtext::toQ("10"), page);
     TotRegJog->setObjectName("TotRegJog");
     TotRegJog->move(tot->x() + tot->width() + 8, 278);
+    TotRegJog->adjustSize();
 
     auto* keys = new FieldKeys(this);
     for (QLineEdit* e : CharacterEdits()) e->installEventFilter(keys);

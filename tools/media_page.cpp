@@ -93,7 +93,7 @@ void TForm2::createMediaPage(QWidget* page) {
     Lb151->setObjectName("Lb151");
     Lb151->move(280, 5);
     Image28 = new Picture(page, "Image28");
-    Image28->setGeometry(215, 390, 24, 16);
+    Image28->setGeometry(780, 5, 24, 16);
     {
         Bitmap b(24, 16);
         b.fill(vcolour::rgb(198, 198, 198));
