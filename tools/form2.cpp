@@ -98,6 +98,8 @@ void TForm2::createComponents() {
     createConfigPage(Abook->addPage("Config"));
     for (const char* caption : {"Objetos", "Persons", "Midias"}) Abook->addPage(caption);
     createObjectsPage(Abook->page("Objetos"));
+    createPersonsPage(Abook->page("Persons"));
+    createMediaPage(Abook->page("Midias"));
     createRainPage(Abook->addPage("Chuva"));
     QWidget* sorteio = Abook->addPage("Sorteio");
     auto* soon = new QLabel(vtext::toQ("Em breve teremos sorteios aqui!"), sorteio);

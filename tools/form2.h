@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -223,6 +224,64 @@ public:
     void ResetObjectsPage();
     static TColor captionColour(const QPushButton* b);
 
+    // --- Page "Persons" (characters_page.cpp) -----------------------------------
+    QListWidget* arqPro = nullptr;  // character nicks, sorted, two columns
+    QLineEdit *edProNme = nullptr, *edProAtv = nullptr, *edProImg = nullptr, *edProLoc = nullptr,
+              *edProEnr = nullptr, *edProSrt = nullptr, *edProInt = nullptr, *edProVg1 = nullptr,
+              *edProVg2 = nullptr, *edProVg3 = nullptr, *edProReg = nullptr, *Vgo1 = nullptr, *Vgo2 = nullptr;
+    Picture* grProIco = nullptr;  // 90 x 100, stretched
+    QLabel* lbProDim = nullptr;   // the picture's natural size
+    QPushButton* btProGrv = nullptr;  // "gravar": maroon caption while edited
+    QPushButton *btProStt = nullptr, *btProNrg = nullptr, *btProScp = nullptr;
+    QRadioButton *Pg1 = nullptr, *Pg2 = nullptr, *Pg3 = nullptr;  // "Msg", "Display", "Memo"
+    QLabel* TotRegJog = nullptr;  // "10"
+    Picture* Anom = nullptr;      // on page "Vago": the placeholder figure
+    // The thirteen edits in the order of the character file's lines.
+    std::array<QLineEdit*, 13> CharacterEdits() const;
+    // arqPro := the listed "*.pro" names less their last four characters.
+    void FillCharacterList();
+    void arqProClick();
+    void btProGrvClick();
+    void btProSttClick();
+    void btProNrgClick();
+    void btProScpClick();
+    // The picture field's name shown in grProIco, or the placeholder.
+    void ShowCharacterPicture(const std::string& name, bool fromCharacter);
+
+    // --- Page "Midias" (media_page.cpp) -----------------------------------------
+    FileList Midias;              // the adventure folder's media files
+    QListWidget* MidiasList = nullptr;  // what Midias lists
+    QLabel* lbNoMid = nullptr;    // the chosen file's name
+    QLabel* Lb151 = nullptr;      // "- " + width + " x " + height
+    Picture* Image28 = nullptr;   // puts the chosen name into the script
+    Notebook* Abook2 = nullptr;   // "Default" (sounds), "Imgens" (picture preview)
+    QLineEdit* Filtrosom = nullptr;
+    QLineEdit* Renosom = nullptr;
+    QPushButton* btDelsom = nullptr;
+    QPushButton* btDk1 = nullptr;  // "Deck1 stop"
+    QLabel *Vol1 = nullptr, *LbVol = nullptr, *Vol2 = nullptr;
+    QProgressBar* G2 = nullptr;
+    QLabel* Lpx = nullptr;         // "sim" / "não": music looping
+    QScrollArea* Sbx2 = nullptr;   // 540 x 390
+    Picture* ShowImg = nullptr;
+    // Re-reads Midias and refills its list.
+    void RefreshMediaList();
+    void MidiasClick();
+    void FiltrosomKeyPress();
+    void RenosomKeyPress();
+    void btDelsomClick();
+    void btDk1Click();
+    void Vol1Click();
+    void Vol2Click();
+    void LpxClick();
+    void Image28Click();
+    void ShowImgClick();
+    // The fitted size of a w x h preview in the 540 x 390 box.
+    static QSize FitPreview(int w, int h);
+    // Asks the author a yes-or-no question before a file is deleted; tests
+    // answer through it. Unset, a message box asks.
+    std::function<bool(const std::string& question)> Confirm;
+
     // --- State --------------------------------------------------------------
     bool ScriptModified = false;
     int CaretLine = 0;
@@ -325,6 +384,8 @@ private:
     void createRegisterPage(QWidget* page);
     void installEditorKeys();
     void createObjectsPage(QWidget* page);
+    void createPersonsPage(QWidget* page);
+    void createMediaPage(QWidget* page);
     // Keys of the objects page's edits; true when swallowed.
     bool objectsPageKey(QObject* watched, int key);
     void addSortedObject(const std::string& id);

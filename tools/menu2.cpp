@@ -59,6 +59,23 @@ private:
     std::function<void()> onClick_;
 };
 
+// Press and release of a label used as a button.
+class CaptionPress : public QObject {
+public:
+    CaptionPress(QObject* parent, std::function<void()> onDown, std::function<void()> onUp)
+        : QObject(parent), onDown_(std::move(onDown)), onUp_(std::move(onUp)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) onDown_();
+        else if (event->type() == QEvent::MouseButtonRelease) onUp_();
+        return false;
+    }
+
+private:
+    std::function<void()> onDown_, onUp_;
+};
+
 // The settings shortcut's picture: a panel with sliders.
 Bitmap settingsShortcutPicture() {
     Bitmap b(66, 42);
@@ -131,45 +148,67 @@ void TMenu2::createComponents() {
 }
 
 void TMenu2::createPrincipalPage(QWidget* page) {
-    Image9 = picture(page, "Image9", 5, 640, 24, 16);
+    Image9 = picture(page, "Image9", 5, 510, 24, 16);
     TitleBar->addPressPicture(Image9, ToolTitleBar::facePicture(ToolTitleBar::Face::Reset, false),
                               ToolTitleBar::facePicture(ToolTitleBar::Face::Reset, true));
     Image9->setCursor(Qt::PointingHandCursor);
     Image9->onClick = [this] { V_GUARD(Image9Click()); };
-    Label123 = label(page, "Label123", W("reset posição das janelas"), pixelFont("Arial", 13), 34, 640);
+    Label123 = label(page, "Label123", W("reset posição das janelas"), pixelFont("Arial", 13), 34, 510);
+    Label123->setGeometry(34, 510, 160, 18);
+    Label123->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    setTextColour(Label123, QColor(128, 128, 128));
+    Image4 = picture(page, "Image4", 0, 530, 200, 25);
+    Image4->bitmap().setImage(vlauncher::decorationPicture());
 
-    Short10 = picture(page, "Short10", 5, 360, 66, 42);
-    Short10->bitmap() = settingsShortcutPicture();
-    Short10->setToolTip(vtext::toQ(W("Edição dos parâmetros")));
-    Short10->setCursor(Qt::PointingHandCursor);
-    Short10->onClick = [this] { V_GUARD(Short10Click()); };
-    Label14 = label(page, "Label14", W("Parâmetros e elementos do jogo."), pixelFont("Arial", 13, false, true), 75,
-                    360);
-    Label14->setWordWrap(true);
-    Label14->setGeometry(75, 360, 120, 36);
-    setTextColour(Label14, QColor(87, 87, 87));
-    Label14->installEventFilter(new CaptionClick(this, [this] { V_GUARD(Short10Click()); }));
-
-    btChuva = label(page, "btChuva", "chuva", pixelFont("Arial", 13, true), 5, 612);
+    btChuva = label(page, "btChuva", "chuva", pixelFont("Arial", 16, true), 5, 652);
+    QFont rainFont = btChuva->font();
+    rainFont.setUnderline(true);
+    btChuva->setFont(rainFont);
+    btChuva->adjustSize();
     btChuva->setCursor(Qt::PointingHandCursor);
     btChuva->installEventFilter(new CaptionClick(this, [this] { V_GUARD(btChuvaClick()); }));
+    btChuva->installEventFilter(new CaptionPress(this, [this] { V_GUARD(btChuvaMouseDown()); },
+                                                 [this] { V_GUARD(btChuvaMouseUp()); }));
     auto shortcut = [&](Picture*& pic, QLabel*& caption, const char* name, const char* labelName, int top,
-                        Bitmap face, const char* hint, const char* text, std::function<void()> click) {
+                        const Bitmap& face, const char* hint, const char* text, int tag, std::function<void()> click) {
         pic = picture(page, name, 5, top, 66, 42);
-        pic->bitmap() = std::move(face);
+        pic->bitmap() = vlauncher::shortcutStrip(face);
         pic->setToolTip(vtext::toQ(W(hint)));
         pic->setCursor(Qt::PointingHandCursor);
         pic->onClick = click;
+        Picture* self = pic;
+        pic->onMouseDown = [self](int, int, int) { Short1MouseDown(self); };
+        pic->onMouseUp = [self](int, int, int) { Short1MouseUp(self); };
         caption = label(page, labelName, W(text), pixelFont("Arial", 13, false, true), 75, top);
         caption->setWordWrap(true);
         caption->setGeometry(75, top, 120, 36);
+        caption->setProperty("Tag", tag);
         setTextColour(caption, QColor(87, 87, 87));
-        caption->installEventFilter(new CaptionClick(this, click));
+        caption->installEventFilter(new CaptionClick(this, [this, tag] { V_GUARD(Label11Click(tag)); }));
     };
-    shortcut(Short17, Label13, "Short17", "Label13", 260, vlauncher::objectsShortcutPicture(), "Edição dos objetos",
-             "Criação e edição dos objetos", [this] { V_GUARD(Short17Click()); });
-    shortcut(Short7, Label18, "Short7", "Label18", 560, vlauncher::mapShortcutPicture(), "Mapa estrutural do jogo",
-             "Criação e edição do mapa do jogo", [this] { V_GUARD(Short7Click()); });
+    using namespace vlauncher;
+    shortcut(Short1, Label11, "Short1", "Label11", 10, glyphPicture("scp", vcolour::rgb(0, 0, 128)),
+             "Edição dos scripts", "Criação e edição dos scripts", 1, [this] { V_GUARD(Short1Click()); });
+    shortcut(Short8, Label16, "Short8", "Label16", 60, glyphPicture("F6", vcolour::rgb(0, 0, 128)),
+             "Edição alternativa F6", "Editor de scripts alternativo.", 8, [this] { V_GUARD(Short8Click()); });
+    shortcut(Short16, Label12, "Short16", "Label12", 110, glyphPicture("#1", vcolour::rgb(0, 96, 0)),
+             "Edição dos registradores", "Edição dos registradores", 16, [this] { V_GUARD(Short16Click()); });
+    shortcut(Short2, Label20, "Short2", "Label20", 160, glyphPicture("img", vcolour::rgb(128, 0, 128)),
+             "Edição das imagens", "Controle e gravação de imagerns", 2, [this] { V_GUARD(Short2Click()); });
+    shortcut(Short3, Label21, "Short3", "Label21", 210, glyphPicture("som", vcolour::rgb(128, 64, 0)),
+             "Edição dos sons", "Controle e gravação de sons", 3, [this] { V_GUARD(Short3Click()); });
+    shortcut(Short17, Label13, "Short17", "Label13", 260, objectsShortcutPicture(), "Edição dos objetos",
+             "Criação e edição dos objetos", 17, [this] { V_GUARD(Short17Click()); });
+    shortcut(Short18, Label17, "Short18", "Label17", 310, glyphPicture("pro", vcolour::rgb(0, 96, 96)),
+             "Edição dos personagens", "Criação e edição dos personagens", 18, [this] { V_GUARD(Short18Click()); });
+    shortcut(Short10, Label14, "Short10", "Label14", 360, settingsShortcutPicture(), "Edição dos parâmetros",
+             "Parâmetros e elementos do jogo.", 10, [this] { V_GUARD(Short10Click()); });
+    shortcut(Short13, Label15, "Short13", "Label15", 410, glyphPicture("?", vcolour::rgb(128, 0, 0)),
+             "Perguntas e prêmios", "Perguntas e prêmios", 13, [this] { V_GUARD(Short13Click()); });
+    shortcut(Short4, Short4Lab, "Short4", "Short4Lab", 460, glyphPicture(">", vcolour::rgb(0, 128, 0)),
+             "Executa jogo externamente", "Executa o jogo fora do Varnelo", 4, [this] { V_GUARD(Short4Click()); });
+    shortcut(Short7, Label18, "Short7", "Label18", 560, mapShortcutPicture(), "Mapa estrutural do jogo",
+             "Criação e edição do mapa do jogo", 7, [this] { V_GUARD(Short7Click()); });
 }
 
 void TMenu2::createInicioPage(QWidget* page) {

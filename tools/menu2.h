@@ -54,6 +54,23 @@ public:
     QLabel* Label13 = nullptr;   // "Criação e edição dos objetos"
     Picture* Short7 = nullptr;   // the map editor
     QLabel* Label18 = nullptr;   // "Criação e edição do mapa do jogo"
+    Picture* Short1 = nullptr;   // scripts
+    QLabel* Label11 = nullptr;
+    Picture* Short8 = nullptr;   // second script editor
+    QLabel* Label16 = nullptr;
+    Picture* Short16 = nullptr;  // registers
+    QLabel* Label12 = nullptr;
+    Picture* Short2 = nullptr;   // pictures
+    QLabel* Label20 = nullptr;
+    Picture* Short3 = nullptr;   // sounds
+    QLabel* Label21 = nullptr;
+    Picture* Short18 = nullptr;  // characters
+    QLabel* Label17 = nullptr;
+    Picture* Short13 = nullptr;  // the navigator's question page
+    QLabel* Label15 = nullptr;
+    Picture* Short4 = nullptr;   // runs the adventure's player copy
+    QLabel* Short4Lab = nullptr; // its caption's colour is the "xz" option: grey off, navy on
+    Picture* Image4 = nullptr;   // decoration
 
     // Page "Inicio".
     Picture* Image1 = nullptr;  // product picture
@@ -100,6 +117,26 @@ public:
     void Short7Click();
     // Checks the tools window's script: instruction words and labels.
     void Short20Click();
+
+    // --- Shortcuts of the page "Principal" (launcher_shortcuts.cpp) --------------
+    // A caption's click, by its Tag: as its picture, except 4, which switches
+    // the run-outside option.
+    void Label11Click(int tag);
+    void Short8Click();   // second editor: the two editors exchange texts and names
+    void Short16Click();  // register page
+    void Short2Click();   // media page, pictures
+    void Short3Click();   // media page, sounds, volume applied
+    void Short18Click();  // characters page, list refilled
+    void Short13Click();  // the navigator's question page
+    // Copies the program folder's player over the adventure's "<name>.exe" and
+    // starts it, with "xz" while the option is on; the launcher goes behind.
+    void Short4Click();
+    bool RunOutsideXz() const;
+    // The picture strip's pressed and released frames over the shown area.
+    static void Short1MouseDown(Picture* p);
+    static void Short1MouseUp(Picture* p);
+    void btChuvaMouseDown();
+    void btChuvaMouseUp();
 
     // --- New adventure -----------------------------------------------------------
     void btNewClick();
