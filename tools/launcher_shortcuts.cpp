@@ -146,6 +146,7 @@ void TMenu2::Label11Click(int tag) {
         case 16: Short16Click(); break;
         case 17: Short17Click(); break;
         case 18: Short18Click(); break;
+        case 20: Short20Click(); break;
         default: break;
     }
 }

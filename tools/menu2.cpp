@@ -209,6 +209,8 @@ void TMenu2::createPrincipalPage(QWidget* page) {
              "Executa jogo externamente", "Executa o jogo fora do Varnelo", 4, [this] { V_GUARD(Short4Click()); });
     shortcut(Short7, Label18, "Short7", "Label18", 560, mapShortcutPicture(), "Mapa estrutural do jogo",
              "Criação e edição do mapa do jogo", 7, [this] { V_GUARD(Short7Click()); });
+    shortcut(Short20, Label19, "Short20", "Label19", 610, glyphPicture(":?", vcolour::rgb(0, 0, 128)),
+             "Teste de labels etc", "Teste de labels e sintaxe geral", 20, [this] { V_GUARD(Short20Click()); });
 }
 
 void TMenu2::createInicioPage(QWidget* page) {

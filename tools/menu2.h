@@ -54,6 +54,8 @@ public:
     QLabel* Label13 = nullptr;   // "Criação e edição dos objetos"
     Picture* Short7 = nullptr;   // the map editor
     QLabel* Label18 = nullptr;   // "Criação e edição do mapa do jogo"
+    Picture* Short20 = nullptr;  // the check of the script in the editor
+    QLabel* Label19 = nullptr;   // "Teste de labels e sintaxe geral"
     Picture* Short1 = nullptr;   // scripts
     QLabel* Label11 = nullptr;
     Picture* Short8 = nullptr;   // second script editor
