@@ -33,7 +33,8 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        return owner_->acceptNavigation(url, type == NavigationTypeTyped, isMainFrame);
+        return owner_->acceptNavigation(url, type == NavigationTypeTyped, isMainFrame,
+                                        type == NavigationTypeLinkClicked);
     }
 
 private:
@@ -116,9 +117,13 @@ bool WebView::showingOwnPage() const {
     return current.matches(own, QUrl::None);
 }
 
-bool WebView::acceptNavigation(const QUrl& url, bool byProgram, bool /*mainFrame*/) {
+bool WebView::acceptNavigation(const QUrl& url, bool byProgram, bool mainFrame, bool byClick) {
     if (byProgram) return true;
     const std::string address = vtext::fromQ(url.toString());
+    if (onBeforeNavigate) {
+        // A frame's navigation is never the user's click on the page shown.
+        return onBeforeNavigate(address, byClick && mainFrame, this->url());
+    }
     if (address.find(kScriptMarker) == std::string::npos) return true;
     // A script link is never followed; it starts its script only from our own page.
     if (showingOwnPage()) {

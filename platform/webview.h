@@ -35,11 +35,16 @@ public:
     // clicked on the program's own page fires it (queued) instead of navigating.
     std::function<void(const std::string& url)> onNavigateComplete;
 
+    // When set, decides every navigation a page makes in the top frame (not one
+    // the program starts): the address, whether the user's click started it, and
+    // the address of the page shown. False refuses the navigation.
+    std::function<bool(const std::string& url, bool byClick, const std::string& fromPage)> onBeforeNavigate;
+
 private:
     friend class WebViewPage;
     QWebEngineView* view();
     // Decides a navigation the page is about to make; false refuses it.
-    bool acceptNavigation(const QUrl& url, bool byProgram, bool mainFrame);
+    bool acceptNavigation(const QUrl& url, bool byProgram, bool mainFrame, bool byClick = false);
     bool showingOwnPage() const;
     void fireNavigateComplete(const std::string& url);
 
