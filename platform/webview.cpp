@@ -118,12 +118,10 @@ bool WebView::showingOwnPage() const {
 }
 
 bool WebView::acceptNavigation(const QUrl& url, bool byProgram, bool mainFrame, bool byClick) {
+    if (onBeforeNavigate)
+        return onBeforeNavigate(vtext::fromQ(url.toString()), byClick && !byProgram, mainFrame, this->url());
     if (byProgram) return true;
     const std::string address = vtext::fromQ(url.toString());
-    if (onBeforeNavigate) {
-        // A frame's navigation is never the user's click on the page shown.
-        return onBeforeNavigate(address, byClick && mainFrame, this->url());
-    }
     if (address.find(kScriptMarker) == std::string::npos) return true;
     // A script link is never followed; it starts its script only from our own page.
     if (showingOwnPage()) {

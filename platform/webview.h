@@ -35,10 +35,11 @@ public:
     // clicked on the program's own page fires it (queued) instead of navigating.
     std::function<void(const std::string& url)> onNavigateComplete;
 
-    // When set, decides every navigation a page makes in the top frame (not one
-    // the program starts): the address, whether the user's click started it, and
-    // the address of the page shown. False refuses the navigation.
-    std::function<bool(const std::string& url, bool byClick, const std::string& fromPage)> onBeforeNavigate;
+    // When set, decides every navigation, the program's own included: the
+    // address, whether a click on a link of the page started it, whether it is
+    // the top frame's, and the address of the page shown. False refuses it.
+    std::function<bool(const std::string& url, bool byClick, bool mainFrame, const std::string& fromPage)>
+        onBeforeNavigate;
 
 private:
     friend class WebViewPage;

@@ -107,9 +107,13 @@ void TForm19::createComponents() {
     auto* layout = new QVBoxLayout(web);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Web);
-    Web->onBeforeNavigate = [this](const std::string& url, bool byClick, const std::string& from) {
+    Web->onBeforeNavigate = [this](const std::string& url, bool byClick, bool mainFrame, const std::string& from) {
         bool go = false;
-        V_GUARD(go = WebBeforeNavigate2(url, byClick, from));
+        // A frame's navigation is never the user's click on the page shown.
+        if (mainFrame)
+            V_GUARD(go = WebBeforeNavigate2(url, byClick, from));
+        else
+            go = !vweb::commandList(url).has_value();
         return go;
     };
 

@@ -1,8 +1,12 @@
 // The web navigator: its link commands, where they are obeyed, the downloads
 // they make and the question page.
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
 
 #include "common/paths.h"
+#include "common/strutil.h"
 #include "common/text.h"
 #include "platform/shell.h"
 #include "platform/webview.h"
@@ -15,6 +19,19 @@
 #include "tools/web_commands.h"
 
 namespace {
+
+// Waits with the windows responsive until done() holds or ms have passed.
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
 
 using vweb::WebCommand;
 using K = WebCommand::Kind;
@@ -185,15 +202,30 @@ TEST_F(NavigatorTest, QuestionNeedsNameAndSubjectAndSendsTheText) {
     EXPECT_EQ(vtext::fromQ(Form19->Stx->text()), W("Não informou o seu nome!"));
 }
 
-TEST_F(NavigatorTest, MainWindowButtonShowsTheWebPage) {
+// The one test that runs the browser engine (offscreen, bounded waits): the
+// main window's button, then a page of the service whose script tries a
+// command link before the link is clicked.
+TEST_F(NavigatorTest, MainWindowButtonShowsTheWebPageWhoseClickedLinksRunCommands) {
+    vtest::writeFile(files->path() + "varnelo/pags/index.htm", "<html><body>inicio</body></html>");
+    vtest::writeFile(files->path() + "varnelo/pags/cmd.htm",
+                     "<html><body><a id=l href='x.htm?Cmd=subdir,jogos,down,g'>baixar</a><script>"
+                     "location.href='x.htm?Cmd=subdir,js,down,g';"
+                     "setTimeout(function(){document.getElementById('l').click()},50)</script></body></html>");
     Form19->Abook->setActivePage("Falvex");
     Form1->btWebClick();
     EXPECT_TRUE(Form19->isVisible());
     EXPECT_EQ(Form19->Abook->activePage(), "Web");
     EXPECT_EQ(Form19->lbTit->text(), QStringLiteral("Navegador Web"));
-    EXPECT_TRUE(Form19->Web->hasDocument());
-    Form19->BtFchClick();
-    EXPECT_FALSE(Form19->isVisible());
+    WebView* web = Form19->Web;
+    ASSERT_TRUE(waitFor([web] { return web->readyState() == 4; }, 20000)) << "the browser engine did not load";
+    EXPECT_EQ(web->url(), page().substr(0, page().size() - 8) + "index.htm");
+
+    web->navigate(svc->root() + "varnelo/pags/cmd.htm");
+    ASSERT_TRUE(waitFor([this] { return vpath::fileExists(programDir() + "jogos/a.txt"); }, 20000));
+    EXPECT_FALSE(vpath::dirExists(programDir() + "js"));
+    EXPECT_TRUE(vstr::endsWith(web->url(), "/varnelo/pags/cmd.htm")) << web->url();
+    EXPECT_TRUE(vstr::endsWith(Form19->LastPageUrl, "/varnelo/pags/cmd.htm")) << Form19->LastPageUrl;
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
