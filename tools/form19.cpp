@@ -79,24 +79,27 @@ void TForm19::createComponents() {
 
     auto button = [&](Picture*& b, QLabel*& cap, const char* name, const char* capName, const char* text, int x,
                       std::function<void()> click) {
-        b = new Picture(this, name);
+        b = new Picture(TitleBar, name);
         b->setGeometry(x, 4, 24, 16);
-        b->bitmap() = ToolTitleBar::releasedPicture();
-        TitleBar->addPressPicture(b);
+        // The faces of the main window's title buttons.
+        if (Form1) {
+            b->bitmap() = Form1->btUp3->bitmap();
+            TitleBar->addPressPicture(b, Form1->btUp3->bitmap(), Form1->btDw3->bitmap());
+        }
         b->onClick = [this, click] { V_GUARD(click()); };
-        cap = caption(this, capName, W(text), x + 28, 4);
+        cap = caption(TitleBar, capName, W(text), x + 28, 4);
         clickable(cap, this, [this, click] { V_GUARD(click()); });
     };
-    button(btPag, lbPag, "btPag", "lbPag", "páginas", 200, [this] { btPagClick(); });
-    button(btMms, Label8, "btMms", "Label8", "mão na massa", 300, [this] { btMmsClick(); });
-    button(btBtf, lbBtf, "btBtf", "lbBtf", "site", 440, [this] { btBtfClick(); });
+    button(btPag, lbPag, "btPag", "lbPag", "páginas", 230, [this] { btPagClick(); });
+    button(btMms, Label8, "btMms", "Label8", "mão na massa", 330, [this] { btMmsClick(); });
+    button(btBtf, lbBtf, "btBtf", "lbBtf", "site", 470, [this] { btBtfClick(); });
 
-    G3 = new QProgressBar(this);
+    G3 = new QProgressBar(TitleBar);
     G3->setObjectName("G3");
     G3->setTextVisible(false);
-    G3->setGeometry(520, 8, 100, 8);
+    G3->setGeometry(540, 8, 100, 8);
     G3->hide();
-    lbDwn = caption(this, "lbDwn", "Baixando...", 625, 4);
+    lbDwn = caption(TitleBar, "lbDwn", "Baixando...", 645, 4);
     lbDwn->hide();
 
     Abook = new Notebook(this, "Abook");

@@ -61,8 +61,8 @@ void removeTree(const std::string& dir) { QDir(QString::fromStdString(vpath::res
 void TMenu2::createUpdateControls(QWidget* page) {
     btAtz = new Picture(page, "btAtz");
     btAtz->setGeometry(5, 290, 24, 16);
-    btAtz->bitmap() = ToolTitleBar::releasedPicture();
-    TitleBar->addPressPicture(btAtz);
+    btAtz->bitmap() = ToolTitleBar::facePicture(ToolTitleBar::Face::Reset, false);
+    TitleBar->addPressPicture(btAtz, btAtz->bitmap(), ToolTitleBar::facePicture(ToolTitleBar::Face::Reset, true));
     btAtz->setCursor(Qt::PointingHandCursor);
     btAtz->onClick = [this] { V_GUARD(btAtzClick()); };
     lbAtz = caption(page, "lbAtz", W("atualizar o Varnelo"), 33, 290);
@@ -77,11 +77,11 @@ void TMenu2::createUpdateControls(QWidget* page) {
 
     btIns = new Picture(page, "btIns");
     btIns->setGeometry(5, 536, 24, 16);
-    btIns->bitmap() = ToolTitleBar::releasedPicture();
-    TitleBar->addPressPicture(btIns);
+    btIns->bitmap() = ToolTitleBar::facePicture(ToolTitleBar::Face::Plus, false);
+    TitleBar->addPressPicture(btIns, btIns->bitmap(), ToolTitleBar::facePicture(ToolTitleBar::Face::Plus, true));
     btIns->setCursor(Qt::PointingHandCursor);
     btIns->onClick = [this] { V_GUARD(btInsClick()); };
-    caption(page, "lbIns", "pack ins", 33, 520);
+    caption(page, "lbIns", "pack ins", 33, 536);
     ckIns = new QCheckBox(vtext::toQ(W("todos")), page);
     ckIns->setObjectName("ckIns");
     ckIns->move(5, 556);
