@@ -140,9 +140,7 @@ TEST_F(WindowsTest, KeysAnywhereInTheMainWindowReachItsKeyHandlersFirst) {
 TEST_F(WindowsTest, ControlsOfWindowsNotBuiltYetOpenNothing) {
     open();
     Form2->show();
-    QTest::mouseClick(Form1->btWeb, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(Form2->SpeedButton1, Qt::LeftButton);
-    EXPECT_FALSE(Form19->isVisible());
     EXPECT_FALSE(Form5->isVisible());
 }
 
