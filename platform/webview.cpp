@@ -33,7 +33,8 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        return owner_->acceptNavigation(url, type == NavigationTypeTyped, isMainFrame);
+        return owner_->acceptNavigation(url, type == NavigationTypeTyped, isMainFrame,
+                                        type == NavigationTypeLinkClicked);
     }
 
 private:
@@ -116,7 +117,9 @@ bool WebView::showingOwnPage() const {
     return current.matches(own, QUrl::None);
 }
 
-bool WebView::acceptNavigation(const QUrl& url, bool byProgram, bool /*mainFrame*/) {
+bool WebView::acceptNavigation(const QUrl& url, bool byProgram, bool mainFrame, bool byClick) {
+    if (onBeforeNavigate)
+        return onBeforeNavigate(vtext::fromQ(url.toString()), byClick && !byProgram, mainFrame, this->url());
     if (byProgram) return true;
     const std::string address = vtext::fromQ(url.toString());
     if (address.find(kScriptMarker) == std::string::npos) return true;

@@ -35,11 +35,17 @@ public:
     // clicked on the program's own page fires it (queued) instead of navigating.
     std::function<void(const std::string& url)> onNavigateComplete;
 
+    // When set, decides every navigation, the program's own included: the
+    // address, whether a click on a link of the page started it, whether it is
+    // the top frame's, and the address of the page shown. False refuses it.
+    std::function<bool(const std::string& url, bool byClick, bool mainFrame, const std::string& fromPage)>
+        onBeforeNavigate;
+
 private:
     friend class WebViewPage;
     QWebEngineView* view();
     // Decides a navigation the page is about to make; false refuses it.
-    bool acceptNavigation(const QUrl& url, bool byProgram, bool mainFrame);
+    bool acceptNavigation(const QUrl& url, bool byProgram, bool mainFrame, bool byClick = false);
     bool showingOwnPage() const;
     void fireNavigateComplete(const std::string& url);
 

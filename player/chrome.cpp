@@ -400,9 +400,8 @@ void TForm1::btPriClick() {
 }
 
 void TForm1::btWebClick() {
-    // The navigator has no content yet; an empty window that nothing closes
-    // would only cover the title buttons, so nothing opens.
     SplashClick();
+    if (Form19) Form19->ShowWebPage();
 }
 
 // --- End button on the panel ----------------------------------------------------

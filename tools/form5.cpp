@@ -1,4 +1,5 @@
 #include "tools/form5.h"
+#include "tools/form19.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -340,9 +341,8 @@ std::string TForm5::WebHelpAddress(const std::string& name) {
 }
 
 void TForm5::OpenWebHelp(const std::string& name) {
-    // The web navigator shows the page; a navigator without its browser has
-    // nowhere to show it, so the address is only formed.
-    (void)WebHelpAddress(name);
+    if (!Form19) return;
+    Form19->OpenServicePage("vip/instrucs/" + (name.empty() ? std::string("default") : name) + ".htm");
 }
 
 void TForm5::btWebClick() { OpenWebHelp(WebHelpName); }

@@ -239,6 +239,7 @@ void TMenu2::createInicioPage(QWidget* page) {
     setWidgetColor(Email, clWhite);
     Email->setFont(pixelFont("Courier New", 16, true));
     Email->setGeometry(5, 250, 190, 22);
+    createUpdateControls(page);
 }
 
 void TMenu2::createJogosPage(QWidget* page) {

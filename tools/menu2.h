@@ -1,10 +1,12 @@
 // The launcher: the narrow window beside the player from which the author lists,
 // creates and opens adventures; it owns the state file "varnelo3.stt".
 #pragma once
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <string>
 
 #include "common/lines.h"
@@ -82,6 +84,14 @@ public:
     Picture* Image2 = nullptr;
     QLabel* Label63 = nullptr;
     QLineEdit* Email = nullptr;
+    // Program update and instruction help pack (launcher_update.cpp).
+    Picture* btAtz = nullptr;
+    QLabel* lbAtz = nullptr;
+    QProgressBar* G1 = nullptr;
+    Picture* btIns = nullptr;
+    QCheckBox* ckIns = nullptr;
+    QLabel* stLog = nullptr;
+    std::string InsUrl, InsDir;
 
     // Page "Jogos".
     QLabel* Label1 = nullptr;  // "Editar uma aventura:"
@@ -147,6 +157,12 @@ public:
     // Copies a file, overwriting the destination; failures are not reported.
     static void CopyAdvFile(const std::string& source, const std::string& dest);
 
+    // --- Program update and instruction help pack (launcher_update.cpp) -----------
+    // The version check, on every activation of the launcher.
+    void FormActivate();
+    void btAtzClick();
+    void btInsClick();
+
     // True when the web service answers (a short request, not the operating system's guess).
     bool InternetConnected();
 
@@ -155,6 +171,7 @@ private:
     void createPrincipalPage(QWidget* page);
     void createInicioPage(QWidget* page);
     void createJogosPage(QWidget* page);
+    void createUpdateControls(QWidget* page);
     void loadStateList();
     // Puts the settings of the open adventure on the player screen.
     void applySettingsToScreen();

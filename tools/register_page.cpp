@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "player/form1.h"
 #include "tools/form2.h"
+#include "tools/form19.h"
 
 namespace {
 
@@ -199,6 +200,6 @@ void TForm2::btApcClick() {
 }
 
 void TForm2::Label77Click() {
-    // The navigator has no pages yet; the topic is kept for it.
     HelpTopic = vtext::fromQ(Label81->toolTip());
+    if (Form19) Form19->OpenServicePage("help/vrn3/" + HelpTopic + ".htm");
 }

@@ -137,13 +137,6 @@ TEST_F(WindowsTest, KeysAnywhereInTheMainWindowReachItsKeyHandlersFirst) {
     EXPECT_TRUE(Form2->isVisible());
 }
 
-TEST_F(WindowsTest, ControlsOfWindowsNotBuiltYetOpenNothing) {
-    open();
-    Form2->show();
-    QTest::mouseClick(Form1->btWeb, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_FALSE(Form19->isVisible());
-}
-
 TEST(ToolsWindowPlace, AWidenedWindowIsMovedBackOnTheScreenWhenItFits) {
     const struct {
         int left, width, expected;
