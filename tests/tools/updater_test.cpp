@@ -154,9 +154,10 @@ TEST_F(HelpPackTest, MissingOrAllFilesAreFetched) {
 
 TEST_F(HelpPackTest, AnotherReplyFetchesNothing) {
     start(W("Sem conexão!!!"));
+    const std::string shipped = ins("instrucs.txt");
     Menu2->btInsClick();
     EXPECT_EQ(ins("msg-dif.ins"), "-");
-    EXPECT_EQ(ins("instrucs.txt"), "-");
+    EXPECT_EQ(ins("instrucs.txt"), shipped);  // the shipped list stays as it was
     EXPECT_TRUE(Menu2->stLog->text().isEmpty());
 }
 
