@@ -97,6 +97,17 @@ void MusicDeck::stop() {
     notify_ = false;
 }
 
+namespace {
+int toMs(double seconds) { return seconds > 0 && seconds < 1e7 ? static_cast<int>(seconds * 1000.0) : 0; }
+}  // namespace
+
+int MusicDeck::lengthMs() const { return music_ ? toMs(Mix_MusicDuration(asMusic(music_))) : 0; }
+
+int MusicDeck::positionMs() const {
+    // The mixer reports the position only of the music it is playing.
+    return music_ && g_current == this && vsound::deviceOpen() ? toMs(Mix_GetMusicPosition(asMusic(music_))) : 0;
+}
+
 bool MusicDeck::playing() const { return playing_ && g_current == this && vsound::deviceOpen() && Mix_PlayingMusic(); }
 
 void MusicDeck::setVolume(int volume) {

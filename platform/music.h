@@ -41,6 +41,10 @@ public:
     // delivered on the window thread). A later play or stop makes it stale.
     void endReached(unsigned generation);
     unsigned generation() const { return generation_; }
+    // The open music's length and the playing position, in milliseconds; 0
+    // when nothing is open or the decoder cannot tell.
+    int lengthMs() const;
+    int positionMs() const;
     // The name of the decoder of the open music ("FLUIDSYNTH", "MPG123", ...).
     std::string decoder() const;
 

@@ -45,4 +45,14 @@ inline std::string midiBytes() {
     return b + track;
 }
 
+// An MPEG-1 layer III stream of silent frames (128 kbit/s, 44.1 kHz, stereo):
+// each frame is 417 bytes and 1152 samples, about 26 ms.
+inline std::string mp3Bytes(int frames) {
+    std::string frame("\xFF\xFB\x90\x00", 4);
+    frame.resize(417, '\0');
+    std::string b;
+    for (int i = 0; i < frames; ++i) b += frame;
+    return b;
+}
+
 }  // namespace vtest

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <algorithm>
 #include <filesystem>
 
 #include "common/errors.h"
@@ -192,8 +193,8 @@ void TForm2::MidiasClick() {
         deck.play();
         Form3->SetDeckVolume(deck, Menu2->Volume);
         Form3->Soner.setEnabled(true);
-        // The music's length and position are not known to the player: the bar stays empty.
-        G2->setRange(0, 0);
+        G2->setRange(0, std::max(deck.lengthMs(), 1));  // a range of 0 would make the bar a busy sign
+        G2->setValue(deck.positionMs());
         vapp::processMessages();
     } else {
         Lb151->move(besideName, Lb151->y());

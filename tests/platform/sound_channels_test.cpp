@@ -113,6 +113,19 @@ TEST_F(SoundLayerTest, MusicEndIsHandedOnOnceForTheCurrentPlay) {
     EXPECT_EQ(deck.volume(), 1000);
 }
 
+TEST_F(SoundLayerTest, MusicLengthAndPosition) {
+    MusicDeck deck;
+    EXPECT_EQ(deck.lengthMs(), 0);
+    EXPECT_EQ(deck.positionMs(), 0);
+    ASSERT_TRUE(deck.open(dir.path() + "beep.wav"));
+    EXPECT_NEAR(deck.lengthMs(), 300, 5);
+    deck.play();
+    EXPECT_GE(deck.positionMs(), 0);
+    EXPECT_LE(deck.positionMs(), 300);
+    deck.close();
+    EXPECT_EQ(deck.lengthMs(), 0);
+}
+
 TEST_F(SoundLayerTest, MidiPlaysThroughFluidSynth) {
     MusicDeck deck;
     ASSERT_TRUE(deck.open(dir.path() + "song.mid")) << deck.LastError;

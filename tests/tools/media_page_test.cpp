@@ -8,6 +8,7 @@
 #include "interpreter/form3.h"
 #include "platform/app.h"
 #include "player/form1.h"
+#include "tests/sound_files.h"
 #include "tests/support.h"
 #include "tools/form2.h"
 #include "tools/menu2.h"
@@ -80,7 +81,7 @@ TEST_F(MediaPage, PicturesArePreviewedAndFitted) {
 TEST_F(MediaPage, OnlyLowerCaseMp3GoesToTheMusicPlayer) {
     open();
     vtest::writeFile(advDir() + "a.MP3", "x");
-    vtest::writeFile(advDir() + "b.mp3", "x");
+    vtest::writeFile(advDir() + "b.mp3", vtest::mp3Bytes(20));  // about 522 ms
     vtest::writeFile(advDir() + "c.avi", "x");
     Menu2->Short3Click();
     EXPECT_EQ(listed(), (Lines{"a.MP3", "b.mp3", "c.avi"}));
@@ -91,6 +92,9 @@ TEST_F(MediaPage, OnlyLowerCaseMp3GoesToTheMusicPlayer) {
     choose("b.mp3");
     EXPECT_EQ(Form3->Deck1.FileName, vpath::resolve(advDir() + "b.mp3"));
     EXPECT_TRUE(Form3->Soner.enabled());
+    ASSERT_TRUE(Form3->Deck1.isOpen()) << Form3->Deck1.LastError;
+    EXPECT_NEAR(Form2->G2->maximum(), 522, 30);
+    EXPECT_GE(Form2->G2->maximum(), 1);  // never the busy sign
     QTest::mouseClick(Form2->btDk1, Qt::LeftButton);
     EXPECT_FALSE(Form3->Soner.enabled());
     EXPECT_TRUE(errors.empty());
