@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "common/lines.h"
 #include "common/paths.h"
@@ -162,6 +164,12 @@ void TMenu2::btAtzClick() {
     if (!vpath::fileExists(exe + "varnelo3.zpp")) return;
     // Only the updater this signed list names is ever started.
     if (!updater || vupdate::fileSha256Hex(exe + "atlz.exe") != *updater) return;
+    // A download lands without the right to run; the signed updater gets it.
+    std::error_code ec;
+    std::filesystem::permissions(vpath::resolve(exe + "atlz.exe"),
+                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, ec);
     Form1->OpenDocument(exe + "atlz.exe", vupdate::guardWord() + " varnelo3 varnelo3.zpp");
     Form1->EndProgram();
 }

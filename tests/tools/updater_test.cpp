@@ -1,4 +1,5 @@
 // The launcher's program update (from a signed list) and instruction help pack.
+#include <QFileInfo>
 #include <cstdlib>
 
 #include "common/paths.h"
@@ -74,6 +75,7 @@ TEST_F(UpdaterTest, SignedUpdateIsAppliedAndHandedToTheUpdater) {
     EXPECT_EQ(vtest::readFile(programDir() + "extra.dat"), "NEW");
     EXPECT_EQ(vtest::readFile(programDir() + "varnelo3.zpp"), "PACKAGE");
     EXPECT_EQ(vtest::readFile(programDir() + "atlz.exe"), "UPDATER");
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(programDir() + "atlz.exe")).isExecutable());
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], programDir() + "atlz.exe|" + vupdate::guardWord() + " varnelo3 varnelo3.zpp");
     EXPECT_EQ(vupdate::guardWord().size(), 7u);
