@@ -1,5 +1,6 @@
 #include "tools/player_program.h"
 
+#include <QLabel>
 #include <QTimer>
 #include <filesystem>
 
@@ -67,6 +68,11 @@ bool startPlaying(const Place& place) {
     for (QWidget* w : tools)
         if (w) w->hide();
     if (!opened) return false;
+    // Nor do the buttons that would open them: a player copy only plays.
+    for (Picture* b : {Form1->btIni, Form1->btAdv, Form1->btPri, Form1->btWeb}) {
+        b->hide();
+        if (auto* caption = Form1->findChild<QLabel*>(QStringLiteral("lb%1Cap").arg(b->objectName()))) caption->hide();
+    }
 
     Form1->SplashClick();
     Form1->Abok0->setActivePage("0");

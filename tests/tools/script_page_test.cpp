@@ -370,6 +370,13 @@ TEST_F(PlayerProgramTest, PlaysTheAdventureWithoutTheTools) {
     EXPECT_FALSE(Form2->isVisible());
     EXPECT_FALSE(Menu2->isVisible());
     EXPECT_TRUE(Form1->isVisible());
+    // The launcher's buttons and their captions are not offered; "sair" is.
+    for (const char* name : {"btIni", "btAdv", "btPri", "btWeb", "lbbtIniCap", "lbbtAdvCap", "lbbtPriCap", "lbbtWebCap"}) {
+        auto* w = Form1->findChild<QWidget*>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(w->isVisibleTo(Form1)) << name;
+    }
+    EXPECT_TRUE(Form1->Fim->isVisibleTo(Form1));
 
     // The initial script runs once the event loop turns.
     QApplication::processEvents();
