@@ -53,7 +53,16 @@ bool Form::event(QEvent* e) {
     // The owner's native window can be made anew (the first web view needs
     // another kind of surface); windows already shown still name the old one
     // as theirs, and a window manager would let the owner cover them.
-    if (e->type() == QEvent::WinIdChange && g_owner == this) QTimer::singleShot(0, this, [this] { reannounceOwned(); });
+    // An owned window made anew (its own first web view) is named afresh too:
+    // the window system gives a new window the application's group leader.
+    if (e->type() == QEvent::WinIdChange && g_owner) {
+        if (g_owner == this)
+            QTimer::singleShot(0, this, [this] { reannounceOwned(); });
+        else if (parentWidget() == g_owner)
+            QTimer::singleShot(0, this, [] {
+                if (g_owner) g_owner->reannounceOwned();
+            });
+    }
     return QWidget::event(e);
 }
 

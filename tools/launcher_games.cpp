@@ -158,6 +158,8 @@ void TMenu2::GamesDblClick() {
     if (!item || !item->isSelected()) return;
     // A refused folder leaves the screen as it was, with the outcome in view.
     if (!OpenAdventure(vtext::fromQ(item->text()))) return;
+    // A game played from the navigator left the player window hidden.
+    Form1->show();
     Form1->Abok1->setActivePage("1");
     applySettingsToScreen();
     Short1Click();

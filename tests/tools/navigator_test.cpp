@@ -181,6 +181,14 @@ TEST_F(NavigatorTest, PlayStartsOurPlayerAndVideoOpensTheWatchPage) {
     EXPECT_EQ(vtest::readFile(programDir() + "teste/teste.exe"), "PLAYER");
     EXPECT_EQ(opened[1], "https://www.youtube.com/watch?v=abc|");
     EXPECT_EQ(Form1->AdvName, "teste");
+    EXPECT_FALSE(Form1->isVisible());
+    // Opening an adventure from the launcher's list brings the player window back.
+    Menu2->RefreshGames();
+    const auto items = Menu2->Games->findItems("teste", Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty());
+    Menu2->Games->setCurrentItem(items.front());
+    Menu2->GamesDblClick();
+    EXPECT_TRUE(Form1->isVisible());
 }
 
 TEST_F(NavigatorTest, QuestionNeedsNameAndSubjectAndSendsTheText) {
