@@ -78,13 +78,15 @@ void MessageArea::updateRanges() {
     if (bars_ == Bars::None) return;
     const QRect view = viewRect();
     const QSize t = textSize(view);
-    const int line = fontMetrics().lineSpacing();
+    const int line = std::max(1, fontMetrics().lineSpacing());
     hbar_->setRange(0, std::max(0, t.width() - view.width()));
     hbar_->setPageStep(std::max(1, view.width()));
     hbar_->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
-    vbar_->setRange(0, std::max(0, t.height() - view.height()));
-    vbar_->setPageStep(std::max(1, view.height()));
-    vbar_->setSingleStep(std::max(1, line));
+    // The vertical bar counts whole lines, so the top line is never cut.
+    const int hidden = std::max(0, t.height() - view.height());
+    vbar_->setRange(0, (hidden + line - 1) / line);
+    vbar_->setPageStep(std::max(1, view.height() / line));
+    vbar_->setSingleStep(1);
     hbar_->setEnabled(hbar_->maximum() > 0);
     vbar_->setEnabled(vbar_->maximum() > 0);
 }
@@ -97,8 +99,9 @@ void MessageArea::paintEvent(QPaintEvent* e) {
     const QRect view = viewRect();
     const QSize t = textSize(view);
     // The whole text's box, at least the view, moved by the bars.
-    const QRect box(view.left() - hbar_->value(), view.top() - vbar_->value(), std::max(view.width(), t.width()),
-                    std::max(view.height(), t.height()));
+    const int top = vbar_->value() * std::max(1, fontMetrics().lineSpacing());
+    const QRect box(view.left() - hbar_->value(), view.top() - top, std::max(view.width(), t.width()),
+                    std::max(view.height() + top, t.height()));
     QPainter p(this);
     p.setClipRect(view);
     style()->drawItemText(&p, box, textFlags(), palette(), isEnabled(), text(), foregroundRole());

@@ -70,10 +70,11 @@ TEST_F(MsgBarTest, LongTextScrollsUnderTheVerticalBar) {
     const int viewW = m.width() - bar.width();
     bar.setValue(0);
     const QImage top = m.grab(QRect(0, 0, viewW, m.height())).toImage();
-    const int step = bar.singleStep();
+    // One step is one line.
+    const int step = m.fontMetrics().lineSpacing();
     ASSERT_LT(step, m.height());
     bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(bar.value(), step);
+    EXPECT_EQ(bar.value(), 1);
     const QImage moved = m.grab(QRect(0, 0, viewW, m.height())).toImage();
     ASSERT_NE(top, moved);
     // The text moved up by exactly the step.
