@@ -60,6 +60,7 @@ const WordTable& wordTable() {
         registerMapWords(t);
         registerNetWords(t);
         registerMultiplayerWords(t);
+        registerMessageBarWords(t);
         registerGotoWord(t);
         return t;
     }();

@@ -308,6 +308,7 @@ public:
     Flow DoBackdrop();        // "fundo="
     Flow DoRegIndirect();     // "regind=", "regind+"
     Flow DoMemoBack();        // "fndmemo=", "fndmemo"
+    Flow DoMsgBar();          // "msgbar=" (msgbar_words.cpp)
     // Starts a program hidden with its parameters and waits, the windows
     // responsive, until it has ended; false when it cannot be started.
     bool RunAndWait(const std::string& File, const std::string& Parameters);

@@ -3,6 +3,8 @@
 // from the settings lines, and for mode "4" the whole Monitor window.
 #include "interpreter/setup_mode.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "common/colour.h"
@@ -149,11 +151,16 @@ void TForm3::SetupMode(const std::string& Mode) {
         f.MonitorHeight = monitorSize(Prm3, 420);
 
         TForm10& m = *Form10;
+        // The zoom is taken from the size the maximised Monitor will have: a window
+        // manager maximises a newly shown window only some time after it is shown.
+        const QScreen* screen = f.screen() ? f.screen() : QGuiApplication::primaryScreen();
+        const QRect room = screen ? screen->availableGeometry() : QRect();
+        if (!m.isVisible() && room.isValid()) m.setGeometry(room);
         f.hide();
         m.showMaximized();
         vapp::processMessages();
 
-        const int W = m.width(), H = m.height();
+        const int W = room.isValid() ? room.width() : m.width(), H = room.isValid() ? room.height() : m.height();
         const MonitorLayout l = ComputeMonitorLayout(W, H, f.MonitorWidth, f.MonitorHeight);
         Zoom = l.Zoom;
         MonSurfaceW = l.SurfaceW;

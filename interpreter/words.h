@@ -65,6 +65,7 @@ void registerViewerWords(WordTable& table);
 void registerMapWords(WordTable& table);
 void registerNetWords(WordTable& table);
 void registerMultiplayerWords(WordTable& table);
+void registerMessageBarWords(WordTable& table);
 // "goto" alone: the last word compared.
 void registerGotoWord(WordTable& table);
 

@@ -100,7 +100,7 @@ void TForm1::createComponents() {
 
     // The message area lies on the panel, over the screen notebook: its place is
     // given in the panel's coordinates (settings lines 27/28, plus 22/23).
-    Msg = new QLabel(Abok0->page("0"));
+    Msg = new MessageArea(Abok0->page("0"));
     Msg->setObjectName("Msg");
     Msg->setWordWrap(true);
     Msg->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -17,6 +17,7 @@
 #include "platform/bitmap.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "platform/message_area.h"
 #include "platform/timer.h"
 
 class WebView;
@@ -128,7 +129,7 @@ public:
     QWidget* PanTel = nullptr;   // graphic screen panel
     Picture* Tela = nullptr;     // screen picture of display mode "1"
     Picture* TelAber = nullptr;  // opening picture
-    QLabel* Msg = nullptr;       // message area
+    MessageArea* Msg = nullptr;  // message area
     QPlainTextEdit* MsgMd0 = nullptr;  // text box of display mode "0"
     QLabel* BarraTop = nullptr;        // bar above the text box (shown by moving the box down)
     QLineEdit* Input = nullptr;  // command line
