@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <algorithm>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/paths.h"
@@ -369,6 +370,10 @@ void TForm1::ClickLink(int slot, Picture* surface, int x, int y) {
         return;
     }
 
+    RunAreaLink(std::move(link));
+}
+
+void TForm1::RunAreaLink(std::string link) {
     if (!link.empty() && link[0] == ':') {
         Prm.clear();
         Prx.clear();
@@ -386,12 +391,10 @@ void TForm1::ClickLink(int slot, Picture* surface, int x, int y) {
         }
         return;
     }
-
     if (IsWebLink(link, WebPrefix)) {
         if (IsBrowserAddress(link)) OpenDocument(link, "");
         return;
     }
-
     vapp::processMessages();
     RunScript(link, -1);
 }
