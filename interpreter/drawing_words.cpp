@@ -59,6 +59,21 @@ void fillCell(Bitmap& b, long long x1, long long y1, long long x2, long long y2,
 
 std::string colourParam(const std::string& p) { return p.empty() ? Form1->TextColor : p; }
 
+// A point in parameters 1 and 2, each 0 when left out or not a number.
+struct Point {
+    int x, y;
+};
+Point pointParams(const TForm3& f) { return {number(f.RegValueOf(f.Prm1), 0, 0), number(f.RegValueOf(f.Prm2), 0, 0)}; }
+
+// Two corners in parameters 1 to 4; the second is at 50,50 when left out.
+struct Corners {
+    int x1, y1, x2, y2;
+};
+Corners cornerParams(const TForm3& f) {
+    return {number(f.RegValueOf(f.Prm1), 0, 0), number(f.RegValueOf(f.Prm2), 0, 0),
+            number(f.RegValueOf(f.Prm3), 50, 50), number(f.RegValueOf(f.Prm4), 50, 50)};
+}
+
 }  // namespace
 
 void registerDrawingWords(WordTable& t) {
@@ -125,7 +140,7 @@ TForm3::Flow TForm3::DoDefPixel() {
 }
 
 TForm3::Flow TForm3::DoPixel() {
-    const int x = number(RegValueOf(Prm1), 0, 0), y = number(RegValueOf(Prm2), 0, 0);
+    const auto [x, y] = pointParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm3));
     Bitmap* b = drawTarget();
     if (!b) return Flow::Done;
@@ -167,7 +182,7 @@ TForm3::Flow TForm3::DoGetPixel() {
 }
 
 TForm3::Flow TForm3::DoLineTo() {
-    const int x = number(RegValueOf(Prm1), 0, 0), y = number(RegValueOf(Prm2), 0, 0);
+    const auto [x, y] = pointParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm3));
     Bitmap* b = drawTarget();
     if (!b) return Flow::Done;
@@ -182,7 +197,7 @@ TForm3::Flow TForm3::DoLineTo() {
 }
 
 TForm3::Flow TForm3::DoMoveTo() {
-    const int x = number(RegValueOf(Prm1), 0, 0), y = number(RegValueOf(Prm2), 0, 0);
+    const auto [x, y] = pointParams(*this);
     if (Bitmap* b = drawTarget()) b->canvas().moveTo(scaled(x), scaled(y));
     return Flow::Done;
 }
@@ -223,8 +238,7 @@ TForm3::Flow TForm3::DoScanPlot() {
 }
 
 TForm3::Flow TForm3::DoOutline() {
-    const int x1 = number(RegValueOf(Prm1), 0, 0), y1 = number(RegValueOf(Prm2), 0, 0);
-    const int x2 = number(RegValueOf(Prm3), 50, 50), y2 = number(RegValueOf(Prm4), 50, 50);
+    const auto [x1, y1, x2, y2] = cornerParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm5));
     Bitmap* b = drawTarget();
     if (!b) return Flow::Done;
@@ -247,8 +261,7 @@ TForm3::Flow TForm3::DoOutline() {
 }
 
 TForm3::Flow TForm3::DoPaint() {
-    const int x1 = number(RegValueOf(Prm1), 0, 0), y1 = number(RegValueOf(Prm2), 0, 0);
-    const int x2 = number(RegValueOf(Prm3), 50, 50), y2 = number(RegValueOf(Prm4), 50, 50);
+    const auto [x1, y1, x2, y2] = cornerParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm5));
     Bitmap* b = drawTarget();
     if (!b) return Flow::Done;
