@@ -1,6 +1,7 @@
 #include "platform/page_builders.h"
 
 #include "common/text.h"
+#include "platform/bitmap.h"
 #include "platform/controls.h"
 
 namespace vpage {
@@ -40,6 +41,19 @@ QLineEdit* labelledEdit(QWidget* parent, const char* name, const char* utf8Capti
     e->setObjectName(name);
     e->setGeometry(x + editOffset, y, w, h);
     return e;
+}
+
+void setTextColour(QWidget* w, TColor c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, toQColor(c));
+    pal.setColor(QPalette::ButtonText, toQColor(c));
+    w->setPalette(pal);
+}
+
+void setButtonTextColour(QPushButton* b, TColor c) {
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::ButtonText, toQColor(c));
+    b->setPalette(pal);
 }
 
 }  // namespace vpage

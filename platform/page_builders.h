@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <string>
 
+#include "common/colour.h"
+
 namespace vpage {
 
 // A push button at x, y, w wide and h high.
@@ -26,5 +28,10 @@ QLabel* captionLabel(QWidget* parent, const char* name, const std::string& text,
 // top; an empty caption makes no label.
 QLineEdit* labelledEdit(QWidget* parent, const char* name, const char* utf8Caption, int x, int y, int editOffset,
                         int w, int h, const char* utf8Text = "");
+
+// The colour of a label's text and of a button's caption.
+void setTextColour(QWidget* w, TColor c);
+// The colour of a button's caption only.
+void setButtonTextColour(QPushButton* b, TColor c);
 
 }  // namespace vpage

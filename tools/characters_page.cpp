@@ -20,12 +20,6 @@ namespace {
 
 constexpr TColor kMaroon = 0x000080;
 
-void setCaptionColour(QPushButton* b, TColor c) {
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, toQColor(c));
-    b->setPalette(pal);
-}
-
 // The figure shown for a character without a picture: a grey head and body.
 Bitmap placeholderFigure() {
     Bitmap b(90, 100);
@@ -48,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        setCaptionColour(form_->btProGrv, kMaroon);
+        vpage::setButtonTextColour(form_->btProGrv, kMaroon);
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         if (watched == form_->edProImg)
             V_GUARD(form_->ShowCharacterPicture(vtext::fromQ(form_->edProImg->text()), false));
@@ -181,7 +175,7 @@ void TForm2::arqProClick() {
     const vchars::Character c = vchars::fromLines(vlines::load(vpath::inside(Form1->AdvDir, nick + ".pro")));
     const auto edits = CharacterEdits();
     for (size_t i = 0; i < c.size(); ++i) edits[i]->setText(vtext::toQ(c[i]));
-    setCaptionColour(btProGrv, clBlack);
+    vpage::setButtonTextColour(btProGrv, clBlack);
     // Shown after the fields are filled: a picture that fails to load leaves them right.
     ShowCharacterPicture(c[2], true);
 }
@@ -191,7 +185,7 @@ void TForm2::btProGrvClick() {
     const vchars::Character c = fieldsOf(*this);
     vlines::save(vpath::inside(Form1->AdvDir, c[0] + ".pro"), vchars::toLines(c));
     Menu2->Short18Click();
-    setCaptionColour(btProGrv, clBlack);
+    vpage::setButtonTextColour(btProGrv, clBlack);
     Msg->setText(vtext::toQ("Personagem gravado!"));
 }
 

@@ -2,7 +2,6 @@
 // names, images and texts, the side panel's buttons and the compile pages. The
 // objects of a position are in map_objects.cpp; the file format and the
 // compiler itself in map_file.cpp and map_compiler.cpp.
-#include "platform/page_builders.h"
 #include "tools/form9.h"
 
 #include <QButtonGroup>
@@ -20,6 +19,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form8.h"
@@ -39,18 +39,11 @@ constexpr TColor kToolGrey = 0xC6C6C6;
 constexpr int kCellW = 100, kCellH = 60;
 constexpr int kSettingBackground = 95, kSettingDeviation = 100;
 
-void setTextColour(QWidget* w, TColor c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c));
-    pal.setColor(QPalette::ButtonText, toQColor(c));
-    w->setPalette(pal);
-}
-
 QLabel* statusLine(QWidget* parent, const char* name, int x, int y, int w) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setFont(pixelFont("Arial", 13, true, true));
-    setTextColour(l, kMaroon);
+    vpage::setTextColour(l, kMaroon);
     l->setGeometry(x, y, w, 20);
     return l;
 }
@@ -261,7 +254,7 @@ void TForm9::createSidePanel() {
         b = vpage::button(PanMap, bn, "»", x, top, 20, 24);
         if (ln) {
             l = vpage::label(PanMap, ln, caption, x + 23, top + 4);
-            setTextColour(l, kGrey);
+            vpage::setTextColour(l, kGrey);
         } else {
             l = vpage::label(PanMap, (std::string(bn) + "Cap").c_str(), caption, x + 23, top + 4);
         }
@@ -316,7 +309,7 @@ void TForm9::createFloatingPanel() {
     LB14 = new QLabel(brEdImg);
     LB14->setObjectName("LB14");
     LB14->setFont(pixelFont("Arial", 14, true));
-    setTextColour(LB14, clWhite);
+    vpage::setTextColour(LB14, clWhite);
     LB14->setGeometry(6, 2, 420, 18);
     LB14->setAttribute(Qt::WA_TransparentForMouseEvents);
     btEdFim = vpage::button(edJan, "btEdFim", "x", 443, 1, 24, 24);
@@ -523,7 +516,7 @@ void TForm9::SaveMap() {
 
 // --- Selection and palette --------------------------------------------------------------
 
-void TForm9::setIndicator(QWidget* l, bool present) { setTextColour(l, present ? kNavy : kGrey); }
+void TForm9::setIndicator(QWidget* l, bool present) { vpage::setTextColour(l, present ? kNavy : kGrey); }
 
 void TForm9::refreshIndicators() {
     const std::string& name = vmap::cellLine(LstMap, SelectedCell, vmap::kName);

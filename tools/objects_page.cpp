@@ -18,12 +18,6 @@ constexpr TColor kMaroon = 0x000080;
 constexpr int kRecordLines = 8;
 const char* const kNoObject = "...";
 
-void setCaptionColour(QPushButton* b, TColor c) {
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, toQColor(c));
-    b->setPalette(pal);
-}
-
 // The object file of an id, inside the adventure folder.
 std::string objectPath(const std::string& id) { return vpath::inside(Form1->AdvDir, id + ".obj"); }
 
@@ -167,8 +161,8 @@ void TForm2::lsObjsClick() {
 }
 
 void TForm2::ShowObject(const std::string& id) {
-    setCaptionColour(btObj, clBlack);
-    setCaptionColour(btObx, clBlack);
+    vpage::setButtonTextColour(btObj, clBlack);
+    vpage::setButtonTextColour(btObx, clBlack);
     for (QLineEdit* e : {StiNom, StiDsc, StiLoc, StiShp, StiTag, StiTag2, StiTag3}) e->clear();
     StiTag->setText("-");
     const Lines rec = loadRecord(id);
@@ -189,7 +183,7 @@ void TForm2::ShowObject(const std::string& id) {
 }
 
 bool TForm2::StiNomKeyPress(QLineEdit*, int key) {
-    setCaptionColour(btObj, kMaroon);
+    vpage::setButtonTextColour(btObj, kMaroon);
     Msg->clear();
     if (key != 13) return false;
     const std::string shape = vtext::fromQ(StiShp->text());
@@ -200,7 +194,7 @@ bool TForm2::StiNomKeyPress(QLineEdit*, int key) {
 }
 
 bool TForm2::AtuNomKeyPress(QLineEdit*, int key) {
-    setCaptionColour(btObx, kMaroon);
+    vpage::setButtonTextColour(btObx, kMaroon);
     Msg->clear();
     if (key != 13) return false;
     const std::string shape = vtext::fromQ(AtuShp->text());
@@ -229,7 +223,7 @@ void TForm2::btObjClick() {
     QLineEdit* const initial[] = {StiNom, StiDsc, StiLoc, StiShp, StiTag, StiTag2, StiTag3};
     for (int k = 0; k < 7; ++k) rec[static_cast<size_t>(k + 1)] = vtext::fromQ(initial[k]->text());
     vlines::save(objectPath(id), rec);
-    setCaptionColour(btObj, clBlack);
+    vpage::setButtonTextColour(btObj, clBlack);
     Msg->setText(vtext::toQ("Status inicial do objeto alterado com sucesso!"));
 }
 
@@ -246,7 +240,7 @@ void TForm2::btObxClick() {
         if (base + 7 >= table.size() || table[base] != id) continue;
         for (int k = 0; k < 7; ++k) table[base + static_cast<size_t>(k + 1)] = vtext::fromQ(current[k]->text());
         saveObjectTable();
-        setCaptionColour(btObx, clBlack);
+        vpage::setButtonTextColour(btObx, clBlack);
         Msg->setText(vtext::toQ("Status atual do objeto alterado com sucesso!"));
         return;
     }
@@ -270,7 +264,7 @@ void TForm2::btDupClick() {
             current[k]->setText(initial[k]->text());
         }
         saveObjectTable();
-        setCaptionColour(btObx, clBlack);
+        vpage::setButtonTextColour(btObx, clBlack);
     }
     Msg->setText(vtext::toQ(W("Objeto espelhado (situação atual = situação inicial)!")));
 }
