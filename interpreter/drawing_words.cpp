@@ -14,18 +14,8 @@
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"
-#include "player/form10.h"
 
 namespace {
-
-// The drawing target of the display mode; none in modes "0" and "2".
-Bitmap* drawTarget() {
-    TForm1& f = *Form1;
-    if (f.Modelo == "1") return f.ScreenBmp.get();
-    if (f.Modelo == "3") return &f.TelMod3;
-    if (f.Modelo == "4" && Form10) return &Form10->Surface;
-    return nullptr;
-}
 
 // A number parameter: dflt when empty, bad when not a number.
 int number(const std::string& p, int dflt, int bad) { return p.empty() ? dflt : vstr::toIntDef(p, bad); }
@@ -120,7 +110,7 @@ TForm3::Flow TForm3::DoPlot() {
     const int row = number(RegValueOf(Prm2), 0, 5);
     std::string colour = RegValueOf(Prm3);
     if (colour.empty()) colour = Cmd.compare(0, 2, "un") == 0 ? Form1->BgColor : Form1->TextColor;
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     Canvas& c = b->canvas();
     const TColor fill = vcolour::fromText(colour);
@@ -142,7 +132,7 @@ TForm3::Flow TForm3::DoDefPixel() {
 TForm3::Flow TForm3::DoPixel() {
     const auto [x, y] = pointParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm3));
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     DrawBigPixel(x, y, *b, vcolour::fromText(colour));
     return Flow::Done;
@@ -184,7 +174,7 @@ TForm3::Flow TForm3::DoGetPixel() {
 TForm3::Flow TForm3::DoLineTo() {
     const auto [x, y] = pointParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm3));
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     Canvas& c = b->canvas();
     const TColor pen = vcolour::fromText(colour);
@@ -198,7 +188,7 @@ TForm3::Flow TForm3::DoLineTo() {
 
 TForm3::Flow TForm3::DoMoveTo() {
     const auto [x, y] = pointParams(*this);
-    if (Bitmap* b = drawTarget()) b->canvas().moveTo(scaled(x), scaled(y));
+    if (Bitmap* b = vscreen::modeBuffer()) b->canvas().moveTo(scaled(x), scaled(y));
     return Flow::Done;
 }
 
@@ -240,7 +230,7 @@ TForm3::Flow TForm3::DoScanPlot() {
 TForm3::Flow TForm3::DoOutline() {
     const auto [x1, y1, x2, y2] = cornerParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm5));
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     Canvas& c = b->canvas();
     const TColor pen = vcolour::fromText(colour);
@@ -263,7 +253,7 @@ TForm3::Flow TForm3::DoOutline() {
 TForm3::Flow TForm3::DoPaint() {
     const auto [x1, y1, x2, y2] = cornerParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm5));
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     Canvas& c = b->canvas();
     const TColor fill = vcolour::fromText(colour);
