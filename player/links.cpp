@@ -43,6 +43,14 @@ int TakeLinkSlot(int& counter, LinkRange range) {
     return slot;
 }
 
+TShiftState shiftOfButton(int button) {
+    TShiftState s;
+    s.Left = button == 0;
+    s.Right = button == 1;
+    s.Middle = button == 2;
+    return s;
+}
+
 int MouseCodeFor(const TShiftState& shift, int previous) {
     const bool buttons[4] = {shift.Left, shift.Right, shift.Middle, shift.Double};
     const bool keys[3] = {shift.Ctrl, shift.Alt, shift.Shift};

@@ -142,19 +142,13 @@ void TForm1::createObjectViewer() {
     moLb1 = parts.thumb;
 
     moImg->onMouseDown = [this](int x, int y, int button) {
-        TShiftState shift;
-        shift.Left = button == 0;
-        shift.Right = button == 1;
-        shift.Middle = button == 2;
+        const TShiftState shift = shiftOfButton(button);
         V_GUARD(moImgMouseDown(shift, x, y));
     };
     moImg->onMouseMove = [this](int x, int y) { V_GUARD(moImgMouseMove(x, y)); };
     moImg->onMouseUp = [this](int x, int y, int) { V_GUARD(moImgMouseUp(x, y)); };
     moFnd->onMouseDown = [this](int, int, int button) {
-        TShiftState shift;
-        shift.Left = button == 0;
-        shift.Right = button == 1;
-        shift.Middle = button == 2;
+        const TShiftState shift = shiftOfButton(button);
         V_GUARD(moFndMouseDown(shift));
     };
     moFnd->onMouseUp = [this](int, int, int) { V_GUARD(moFndMouseUp()); };
@@ -164,10 +158,7 @@ void TForm1::createObjectViewer() {
 
     Tela3->setMouseTracking(true);
     Tela3->onMouseDown = [this](int x, int y, int button) {
-        TShiftState shift;
-        shift.Left = button == 0;
-        shift.Right = button == 1;
-        shift.Middle = button == 2;
+        TShiftState shift = shiftOfButton(button);
         shift.Ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
         V_GUARD(Tela3MouseDown(button, shift, x, y));
     };
