@@ -14,18 +14,8 @@
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"
-#include "player/form10.h"
 
 namespace {
-
-// The drawing target of the display mode; none in modes "0" and "2".
-Bitmap* drawTarget() {
-    TForm1& f = *Form1;
-    if (f.Modelo == "1") return f.ScreenBmp.get();
-    if (f.Modelo == "3") return &f.TelMod3;
-    if (f.Modelo == "4" && Form10) return &Form10->Surface;
-    return nullptr;
-}
 
 // A number parameter: dflt when empty, bad when not a number.
 int number(const std::string& p, int dflt, int bad) { return p.empty() ? dflt : vstr::toIntDef(p, bad); }
@@ -58,6 +48,21 @@ void fillCell(Bitmap& b, long long x1, long long y1, long long x2, long long y2,
 }
 
 std::string colourParam(const std::string& p) { return p.empty() ? Form1->TextColor : p; }
+
+// A point in parameters 1 and 2, each 0 when left out or not a number.
+struct Point {
+    int x, y;
+};
+Point pointParams(const TForm3& f) { return {number(f.RegValueOf(f.Prm1), 0, 0), number(f.RegValueOf(f.Prm2), 0, 0)}; }
+
+// Two corners in parameters 1 to 4; the second is at 50,50 when left out.
+struct Corners {
+    int x1, y1, x2, y2;
+};
+Corners cornerParams(const TForm3& f) {
+    return {number(f.RegValueOf(f.Prm1), 0, 0), number(f.RegValueOf(f.Prm2), 0, 0),
+            number(f.RegValueOf(f.Prm3), 50, 50), number(f.RegValueOf(f.Prm4), 50, 50)};
+}
 
 }  // namespace
 
@@ -105,7 +110,7 @@ TForm3::Flow TForm3::DoPlot() {
     const int row = number(RegValueOf(Prm2), 0, 5);
     std::string colour = RegValueOf(Prm3);
     if (colour.empty()) colour = Cmd.compare(0, 2, "un") == 0 ? Form1->BgColor : Form1->TextColor;
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     Canvas& c = b->canvas();
     const TColor fill = vcolour::fromText(colour);
@@ -125,9 +130,9 @@ TForm3::Flow TForm3::DoDefPixel() {
 }
 
 TForm3::Flow TForm3::DoPixel() {
-    const int x = number(RegValueOf(Prm1), 0, 0), y = number(RegValueOf(Prm2), 0, 0);
+    const auto [x, y] = pointParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm3));
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     DrawBigPixel(x, y, *b, vcolour::fromText(colour));
     return Flow::Done;
@@ -167,9 +172,9 @@ TForm3::Flow TForm3::DoGetPixel() {
 }
 
 TForm3::Flow TForm3::DoLineTo() {
-    const int x = number(RegValueOf(Prm1), 0, 0), y = number(RegValueOf(Prm2), 0, 0);
+    const auto [x, y] = pointParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm3));
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     Canvas& c = b->canvas();
     const TColor pen = vcolour::fromText(colour);
@@ -182,8 +187,8 @@ TForm3::Flow TForm3::DoLineTo() {
 }
 
 TForm3::Flow TForm3::DoMoveTo() {
-    const int x = number(RegValueOf(Prm1), 0, 0), y = number(RegValueOf(Prm2), 0, 0);
-    if (Bitmap* b = drawTarget()) b->canvas().moveTo(scaled(x), scaled(y));
+    const auto [x, y] = pointParams(*this);
+    if (Bitmap* b = vscreen::modeBuffer()) b->canvas().moveTo(scaled(x), scaled(y));
     return Flow::Done;
 }
 
@@ -223,10 +228,9 @@ TForm3::Flow TForm3::DoScanPlot() {
 }
 
 TForm3::Flow TForm3::DoOutline() {
-    const int x1 = number(RegValueOf(Prm1), 0, 0), y1 = number(RegValueOf(Prm2), 0, 0);
-    const int x2 = number(RegValueOf(Prm3), 50, 50), y2 = number(RegValueOf(Prm4), 50, 50);
+    const auto [x1, y1, x2, y2] = cornerParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm5));
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     Canvas& c = b->canvas();
     const TColor pen = vcolour::fromText(colour);
@@ -247,10 +251,9 @@ TForm3::Flow TForm3::DoOutline() {
 }
 
 TForm3::Flow TForm3::DoPaint() {
-    const int x1 = number(RegValueOf(Prm1), 0, 0), y1 = number(RegValueOf(Prm2), 0, 0);
-    const int x2 = number(RegValueOf(Prm3), 50, 50), y2 = number(RegValueOf(Prm4), 50, 50);
+    const auto [x1, y1, x2, y2] = cornerParams(*this);
     const std::string colour = colourParam(RegValueOf(Prm5));
-    Bitmap* b = drawTarget();
+    Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
     Canvas& c = b->canvas();
     const TColor fill = vcolour::fromText(colour);

@@ -55,6 +55,16 @@ void spreadList(std::string payload, long long r) {
     }
 }
 
+// The reply of a list request into the registers from r on: the first one is
+// emptied, then a success spreads its items and a refusal is kept as the error.
+void listReply(const std::string& reply, long long r, std::string& lastError) {
+    reg(r).clear();
+    if (success(reply))
+        spreadList(reply.substr(1), r);
+    else
+        lastError = reply;
+}
+
 // A GET with the browser-like headers.
 std::string mpGet(const std::string& url) {
     Form1->SetHttpHeaders();
@@ -116,11 +126,7 @@ TForm3::Flow TForm3::DoMPGetGroups() {
     }
     // Asked first: a request that fails leaves the registers as they were.
     const std::string reply = mpGet(Form1->ServerAppURL + "MPgetgrupos.php?Pfx=" + enc(Form1->AdvName));
-    reg(*r).clear();
-    if (success(reply))
-        spreadList(reply.substr(1), *r);
-    else
-        MPLastError = reply;
+    listReply(reply, *r, MPLastError);
     return Flow::Done;
 }
 
@@ -136,11 +142,7 @@ TForm3::Flow TForm3::DoMPGetPlayers() {
     }
     const std::string reply = mpGet(Form1->ServerAppURL + "MPgetjogadores.php?Pfx=" + enc(Form1->AdvName) +
                                     "&Grp=" + enc(group) + MPTokenField(group));
-    reg(*r).clear();
-    if (success(reply))
-        spreadList(reply.substr(1), *r);
-    else
-        MPLastError = reply;
+    listReply(reply, *r, MPLastError);
     return Flow::Done;
 }
 

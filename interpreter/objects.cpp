@@ -58,6 +58,18 @@ std::string place(const std::string& s) { return isPositionWord(s) ? Form1->Posi
 
 const std::string kMissing = W(" <--- objeto não existe");
 
+// Puts the object named by the first parameter at a place; a missing one is
+// noted on the trace line.
+void placeNamedObject(TForm3& f, const std::string& where) {
+    f.Prm1 = f.RegValueOf(f.Prm1);
+    f.TraceLine += f.Prm1;
+    const long long k = findObject(f.Prm1);
+    if (k < 0)
+        f.TraceLine += kMissing;
+    else
+        objectLine(k, kLineLocation) = where;
+}
+
 }  // namespace
 
 void registerObjectWords(WordTable& t) {
@@ -135,25 +147,13 @@ TForm3::Flow TForm3::DoObjSet() {
 
 TForm3::Flow TForm3::DoObjTake() {
     CountInstruction();
-    Prm1 = RegValueOf(Prm1);
-    TraceLine += Prm1;
-    const long long k = findObject(Prm1);
-    if (k < 0)
-        TraceLine += kMissing;
-    else
-        objectLine(k, kLineLocation) = kPlayer;
+    placeNamedObject(*this, kPlayer);
     return Flow::Done;
 }
 
 TForm3::Flow TForm3::DoObjDrop() {
     CountInstruction();
-    Prm1 = RegValueOf(Prm1);
-    TraceLine += Prm1;
-    const long long k = findObject(Prm1);
-    if (k < 0)
-        TraceLine += kMissing;
-    else
-        objectLine(k, kLineLocation) = Form1->Posic;
+    placeNamedObject(*this, Form1->Posic);
     return Flow::Done;
 }
 

@@ -23,18 +23,18 @@
 #include "player/form10.h"
 #include "player/form1f.h"
 
+using vscreen::modeBuffer;
 using vscreen::num;
 
-namespace {
-
-// The back buffer of the current display mode; none in modes "0" and "2".
-Bitmap* modeBuffer() {
+Bitmap* vscreen::modeBuffer() {
     TForm1& f = *Form1;
     if (f.Modelo == "1") return f.ScreenBmp.get();
     if (f.Modelo == "3") return &f.TelMod3;
     if (f.Modelo == "4" && Form10) return &Form10->Surface;
     return nullptr;
 }
+
+namespace {
 
 // The visible screen of the current display mode.
 Picture* modeScreen() {

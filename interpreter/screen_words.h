@@ -16,6 +16,10 @@ namespace vscreen {
 
 constexpr char kSection = '\xA7';  // "§"
 
+// The back buffer of the current display mode, the one the drawing words draw
+// into; none in modes "0" and "2".
+Bitmap* modeBuffer();
+
 // The page of display mode "3" never grows past this height.
 inline constexpr int kMaxPageHeight = 32767;
 // A picture drawn stretched is at most this wide or high, and this many pixels.

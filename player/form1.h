@@ -502,6 +502,8 @@ private:
     int ActingSlot(int rangeFirst) const;
     void PressLink(int slot, Picture* surface);
     void ClickLink(int slot, Picture* surface, int x, int y);
+    // What a released area does with its link: a label, a web address or a script.
+    void RunAreaLink(std::string link);
     void ToggleMapPage(bool fromPanel);
     // The surface a press started on (its range's first slot, -1 for none) and
     // the number of resets the areas had seen then.

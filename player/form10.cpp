@@ -91,36 +91,6 @@ private:
     QPointer<QWidget> lastTarget_;
 };
 
-// A label that reports its mouse (the legend and the thumb).
-class LabelMouse : public QObject {
-public:
-    LabelMouse(QObject* parent, std::function<void(int, int)> down, std::function<void(int, int)> move,
-               std::function<void()> up)
-        : QObject(parent), down_(std::move(down)), move_(std::move(move)), up_(std::move(up)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        const auto pos = [e] { return static_cast<QMouseEvent*>(e)->position().toPoint(); };
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            if (down_) down_(pos().x(), pos().y());
-            return true;
-        case QEvent::MouseMove:
-            if (move_) move_(pos().x(), pos().y());
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (up_) up_();
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    std::function<void(int, int)> down_, move_;
-    std::function<void()> up_;
-};
-
 // Draws a picture file over an area of the Monitor picture: as it is when it
 // has the area's size, else stretched into it.
 void drawOnMonitor(const std::string& file, const TLink& area) {
@@ -209,8 +179,9 @@ TForm10::TForm10() : Form("Form10") {
     moImg->onMouseMove = [this](int x, int y) { V_GUARD(moImgMouseMove(x, y)); };
     moImg->onMouseUp = [this](int x, int y, int) { V_GUARD(moImgMouseUp(x, y)); };
     for (QLabel* l : {Legda, Sombra})
-        l->installEventFilter(new LabelMouse(l, [this](int, int) { V_GUARD(LegdaMouseDown()); }, nullptr, nullptr));
-    moLb1->installEventFilter(new LabelMouse(
+        l->installEventFilter(
+            new vviewer::LabelMouse(l, [this](int, int) { V_GUARD(LegdaMouseDown()); }, nullptr, nullptr));
+    moLb1->installEventFilter(new vviewer::LabelMouse(
         moLb1, [this](int x, int y) { V_GUARD(moLb1MouseDown(x, y)); },
         [this](int x, int y) { V_GUARD(moLb1MouseMove(x, y)); }, [this] { V_GUARD(moLb1MouseUp()); }));
     qApp->installEventFilter(new MonitorEvents(this));

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <algorithm>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/paths.h"
@@ -40,6 +41,14 @@ int TakeLinkSlot(int& counter, LinkRange range) {
     const int slot = counter;
     counter = slot == range.Last ? range.First : slot + 1;
     return slot;
+}
+
+TShiftState shiftOfButton(int button) {
+    TShiftState s;
+    s.Left = button == 0;
+    s.Right = button == 1;
+    s.Middle = button == 2;
+    return s;
 }
 
 int MouseCodeFor(const TShiftState& shift, int previous) {
@@ -369,6 +378,10 @@ void TForm1::ClickLink(int slot, Picture* surface, int x, int y) {
         return;
     }
 
+    RunAreaLink(std::move(link));
+}
+
+void TForm1::RunAreaLink(std::string link) {
     if (!link.empty() && link[0] == ':') {
         Prm.clear();
         Prx.clear();
@@ -386,12 +399,10 @@ void TForm1::ClickLink(int slot, Picture* surface, int x, int y) {
         }
         return;
     }
-
     if (IsWebLink(link, WebPrefix)) {
         if (IsBrowserAddress(link)) OpenDocument(link, "");
         return;
     }
-
     vapp::processMessages();
     RunScript(link, -1);
 }

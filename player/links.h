@@ -43,6 +43,10 @@ struct TShiftState {
     bool Ctrl = false, Alt = false, Shift = false;
 };
 
+// The button flags of a picture callback's button number (0 left, 1 right,
+// 2 middle); the keys are left off.
+TShiftState shiftOfButton(int button);
+
 // The button code scripts read: every rule whose flags are all present assigns
 // its code and the last one wins; with no button flag the previous code stays.
 int MouseCodeFor(const TShiftState& shift, int previous);

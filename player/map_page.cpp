@@ -79,10 +79,7 @@ void TForm1::createMapPage() {
 
     MapJog->setMouseTracking(true);
     MapJog->onMouseDown = [this](int x, int y, int button) {
-        TShiftState shift;
-        shift.Left = button == 0;
-        shift.Right = button == 1;
-        shift.Middle = button == 2;
+        TShiftState shift = shiftOfButton(button);
         shift.Ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
         V_GUARD(MapJogMouseDown(button, shift, x, y));
     };

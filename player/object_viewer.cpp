@@ -47,39 +47,6 @@ private:
     QPointer<QWidget> lastTarget_;
 };
 
-// A label that reports its mouse (the thumb).
-class ThumbEvents : public QObject {
-public:
-    ThumbEvents(QObject* parent, std::function<void(int, int)> down, std::function<void(int, int)> move,
-                std::function<void()> up)
-        : QObject(parent), down_(std::move(down)), move_(std::move(move)), up_(std::move(up)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress: {
-            const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
-            down_(p.x(), p.y());
-            return true;
-        }
-        case QEvent::MouseMove: {
-            const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
-            move_(p.x(), p.y());
-            return true;
-        }
-        case QEvent::MouseButtonRelease:
-            up_();
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    std::function<void(int, int)> down_, move_;
-    std::function<void()> up_;
-};
-
 }  // namespace
 
 namespace vviewer {
@@ -104,6 +71,23 @@ void drawLinkUnderline(Bitmap& content, const TLink& area, const std::string& st
     c.lineTo(static_cast<int>(right), static_cast<int>(y));
     c.PenColor = pen;
     c.PenWidth = width;
+}
+
+bool LabelMouse::eventFilter(QObject*, QEvent* e) {
+    const auto pos = [e] { return static_cast<QMouseEvent*>(e)->position().toPoint(); };
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (down_) down_(pos().x(), pos().y());
+        return true;
+    case QEvent::MouseMove:
+        if (move_) move_(pos().x(), pos().y());
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (up_) up_();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isPictureContent(const std::string& content) {
@@ -158,32 +142,23 @@ void TForm1::createObjectViewer() {
     moLb1 = parts.thumb;
 
     moImg->onMouseDown = [this](int x, int y, int button) {
-        TShiftState shift;
-        shift.Left = button == 0;
-        shift.Right = button == 1;
-        shift.Middle = button == 2;
+        const TShiftState shift = shiftOfButton(button);
         V_GUARD(moImgMouseDown(shift, x, y));
     };
     moImg->onMouseMove = [this](int x, int y) { V_GUARD(moImgMouseMove(x, y)); };
     moImg->onMouseUp = [this](int x, int y, int) { V_GUARD(moImgMouseUp(x, y)); };
     moFnd->onMouseDown = [this](int, int, int button) {
-        TShiftState shift;
-        shift.Left = button == 0;
-        shift.Right = button == 1;
-        shift.Middle = button == 2;
+        const TShiftState shift = shiftOfButton(button);
         V_GUARD(moFndMouseDown(shift));
     };
     moFnd->onMouseUp = [this](int, int, int) { V_GUARD(moFndMouseUp()); };
-    moLb1->installEventFilter(new ThumbEvents(
+    moLb1->installEventFilter(new vviewer::LabelMouse(
         moLb1, [this](int x, int y) { V_GUARD(moLb1MouseDown(x, y)); },
         [this](int x, int y) { V_GUARD(moLb1MouseMove(x, y)); }, [this] { V_GUARD(moLb1MouseUp()); }));
 
     Tela3->setMouseTracking(true);
     Tela3->onMouseDown = [this](int x, int y, int button) {
-        TShiftState shift;
-        shift.Left = button == 0;
-        shift.Right = button == 1;
-        shift.Middle = button == 2;
+        TShiftState shift = shiftOfButton(button);
         shift.Ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
         V_GUARD(Tela3MouseDown(button, shift, x, y));
     };

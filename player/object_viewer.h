@@ -1,7 +1,10 @@
 // Pieces the object viewers of the main window and of the Monitor share.
 #pragma once
 #include <QLabel>
+#include <QObject>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "common/colour.h"
 #include "common/link.h"
@@ -32,5 +35,21 @@ struct Parts {
 Parts createParts(QWidget* parent);
 // Loads a picture file into the loading picture and stretches it into the area.
 void drawStretched(TForm1& f, const std::string& file, const TLink& area, Picture* surface);
+
+// Reports the mouse of a label (a thumb, a legend) and keeps it from the label:
+// press and move with the point, release; a callback left out is skipped.
+class LabelMouse : public QObject {
+public:
+    LabelMouse(QObject* parent, std::function<void(int, int)> down, std::function<void(int, int)> move,
+               std::function<void()> up)
+        : QObject(parent), down_(std::move(down)), move_(std::move(move)), up_(std::move(up)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override;
+
+private:
+    std::function<void(int, int)> down_, move_;
+    std::function<void()> up_;
+};
 
 }  // namespace vviewer

@@ -58,29 +58,7 @@ void TForm1::CineMouseUp(int x, int y) {
     const TLink area = Links[HoverLink];
     ElemClickX = x - area.X;
     ElemClickY = y - area.Y;
-    std::string link = area.Link;
-    if (!link.empty() && link[0] == ':') {
-        Prm.clear();
-        Prx.clear();
-        Pry.clear();
-        Ptx.clear();
-        Pty.clear();
-        if (link.find('&') != std::string::npos) link = SplitScriptParams(link);
-        for (size_t i = 0; i < ScriptLines.size(); ++i) {
-            if (vstr::trim(ScriptLines[i]) != link) continue;
-            const int next = static_cast<int>(i) + 1;
-            ScriptLine = next;
-            if (!Running) RunScript(link, next);
-            return;
-        }
-        return;
-    }
-    if (IsWebLink(link, WebPrefix)) {
-        if (IsBrowserAddress(link)) OpenDocument(link, "");
-        return;
-    }
-    vapp::processMessages();
-    RunScript(link, -1);
+    RunAreaLink(area.Link);
 }
 
 void TForm1::CinePlayStateChange(int newState) {

@@ -10,6 +10,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/characters.h"
 #include "tools/form2.h"
@@ -18,32 +19,6 @@
 namespace {
 
 constexpr TColor kMaroon = 0x000080;
-
-void setCaptionColour(QPushButton* b, TColor c) {
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, toQColor(c));
-    b->setPalette(pal);
-}
-
-QLineEdit* fieldEdit(QWidget* page, const char* name, const char* caption, const char* text, int x, int y,
-                     int w = 170) {
-    if (caption[0]) {
-        auto* l = new QLabel(vtext::toQ(W(caption)), page);
-        l->move(x, y + 3);
-        l->adjustSize();
-    }
-    auto* e = new QLineEdit(vtext::toQ(W(text)), page);
-    e->setObjectName(name);
-    e->setGeometry(x + 90, y, w, 22);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y, int w) {
-    auto* b = new QPushButton(vtext::toQ(W(caption)), parent);
-    b->setObjectName(name);
-    b->setGeometry(x, y, w, 26);
-    return b;
-}
 
 // The figure shown for a character without a picture: a grey head and body.
 Bitmap placeholderFigure() {
@@ -67,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
-        setCaptionColour(form_->btProGrv, kMaroon);
+        vpage::setButtonTextColour(form_->btProGrv, kMaroon);
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         if (watched == form_->edProImg)
             V_GUARD(form_->ShowCharacterPicture(vtext::fromQ(form_->edProImg->text()), false));
@@ -90,20 +65,20 @@ void TForm2::createPersonsPage(QWidget* page) {
     arqPro->setGridSize(QSize(90, 25));
 
     const int x = 215;
-    edProNme = fieldEdit(page, "edProNme", "Apelido:", "Fulano", x, 5);
-    edProAtv = fieldEdit(page, "edProAtv", "Nome:", "Fulano de Tal", x, 31);
-    edProImg = fieldEdit(page, "edProImg", "Imagem:", "default.gif", x, 57);
-    edProLoc = fieldEdit(page, "edProLoc", "Local:", "Default", x, 83);
-    edProEnr = fieldEdit(page, "edProEnr", "Energia:", "5", x, 109);
-    edProSrt = fieldEdit(page, "edProSrt", "Sorte:", "5", x, 135);
-    edProInt = fieldEdit(page, "edProInt", "Inteligência:", "5", x, 161);
-    edProVg1 = fieldEdit(page, "edProVg1", "Humor:", "5", x, 187);
-    edProVg2 = fieldEdit(page, "edProVg2", "Vago:", "", x, 213);
-    edProVg3 = fieldEdit(page, "edProVg3", "Vago:", "", x, 239);
-    edProReg = fieldEdit(page, "edProReg", "Registrador base", "100", x, 275, 60);
+    edProNme = vpage::labelledEdit(page, "edProNme", "Apelido:", x, 5, 90, 170, 22, "Fulano");
+    edProAtv = vpage::labelledEdit(page, "edProAtv", "Nome:", x, 31, 90, 170, 22, "Fulano de Tal");
+    edProImg = vpage::labelledEdit(page, "edProImg", "Imagem:", x, 57, 90, 170, 22, "default.gif");
+    edProLoc = vpage::labelledEdit(page, "edProLoc", "Local:", x, 83, 90, 170, 22, "Default");
+    edProEnr = vpage::labelledEdit(page, "edProEnr", "Energia:", x, 109, 90, 170, 22, "5");
+    edProSrt = vpage::labelledEdit(page, "edProSrt", "Sorte:", x, 135, 90, 170, 22, "5");
+    edProInt = vpage::labelledEdit(page, "edProInt", "Inteligência:", x, 161, 90, 170, 22, "5");
+    edProVg1 = vpage::labelledEdit(page, "edProVg1", "Humor:", x, 187, 90, 170, 22, "5");
+    edProVg2 = vpage::labelledEdit(page, "edProVg2", "Vago:", x, 213, 90, 170, 22, "");
+    edProVg3 = vpage::labelledEdit(page, "edProVg3", "Vago:", x, 239, 90, 170, 22, "");
+    edProReg = vpage::labelledEdit(page, "edProReg", "Registrador base", x, 275, 90, 60, 22, "100");
     edProReg->move(x + 125, 275);
-    Vgo1 = fieldEdit(page, "Vgo1", "", "vago1", x + 220, 213, 80);
-    Vgo2 = fieldEdit(page, "Vgo2", "", "vago2", x + 220, 239, 80);
+    Vgo1 = vpage::labelledEdit(page, "Vgo1", "", x + 220, 213, 90, 80, 22, "vago1");
+    Vgo2 = vpage::labelledEdit(page, "Vgo2", "", x + 220, 239, 90, 80, 22, "vago2");
     const char* const offsets[] = {"0 - nik",   "1 - nom2",  "2 - icon", "3 - local", "4 - vida",
                                    "5 - sorte", "6 - intel", "7 - humor", "8 - ",     "9 - "};
     for (int k = 0; k < 10; ++k) {
@@ -122,10 +97,10 @@ void TForm2::createPersonsPage(QWidget* page) {
     Anom = new Picture(Abook->page("Vago"), "Anom");
     Anom->bitmap() = placeholderFigure();
 
-    btProGrv = button(page, "btProGrv", "gravar", x + 90, 305, 80);
-    btProStt = button(page, "btProStt", "Atualizar o script start", x, 345, 200);
-    btProNrg = button(page, "btProNrg", "Definir os nomes das variáveis", x + 210, 345, 230);
-    btProScp = button(page, "btProScp", "Criar script do personagem", x, 380, 200);
+    btProGrv = vpage::button(page, "btProGrv", "gravar", x + 90, 305, 80);
+    btProStt = vpage::button(page, "btProStt", "Atualizar o script start", x, 345, 200);
+    btProNrg = vpage::button(page, "btProNrg", "Definir os nomes das variáveis", x + 210, 345, 230);
+    btProScp = vpage::button(page, "btProScp", "Criar script do personagem", x, 380, 200);
     Pg1 = new QRadioButton(vtext::toQ("Msg"), page);
     Pg1->setObjectName("Pg1");
     Pg1->setGeometry(x + 210, 383, 60, 20);
@@ -200,7 +175,7 @@ void TForm2::arqProClick() {
     const vchars::Character c = vchars::fromLines(vlines::load(vpath::inside(Form1->AdvDir, nick + ".pro")));
     const auto edits = CharacterEdits();
     for (size_t i = 0; i < c.size(); ++i) edits[i]->setText(vtext::toQ(c[i]));
-    setCaptionColour(btProGrv, clBlack);
+    vpage::setButtonTextColour(btProGrv, clBlack);
     // Shown after the fields are filled: a picture that fails to load leaves them right.
     ShowCharacterPicture(c[2], true);
 }
@@ -210,7 +185,7 @@ void TForm2::btProGrvClick() {
     const vchars::Character c = fieldsOf(*this);
     vlines::save(vpath::inside(Form1->AdvDir, c[0] + ".pro"), vchars::toLines(c));
     Menu2->Short18Click();
-    setCaptionColour(btProGrv, clBlack);
+    vpage::setButtonTextColour(btProGrv, clBlack);
     Msg->setText(vtext::toQ("Personagem gravado!"));
 }
 

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "platform/app.h"
 #include "platform/http.h"
+#include "platform/page_builders.h"
 #include "platform/shell.h"
 #include "platform/webview.h"
 #include "player/form1.h"
@@ -24,15 +25,6 @@ namespace {
 constexpr TColor kGrey = 0xC6C6C6;
 // The host of the video site whose watch pages "yutb" opens.
 constexpr const char* kVideoHost = "www.youtube.com";
-
-QLabel* caption(QWidget* parent, const char* name, const std::string& text, int x, int y, bool bold = true) {
-    auto* l = new QLabel(vtext::toQ(text), parent);
-    l->setObjectName(name);
-    l->setFont(pixelFont("Arial", 13, bold));
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
 
 class ClickFilter : public QObject {
 public:
@@ -87,7 +79,7 @@ void TForm19::createComponents() {
             TitleBar->addPressPicture(b, Form1->btUp3->bitmap(), Form1->btDw3->bitmap());
         }
         b->onClick = [this, click] { V_GUARD(click()); };
-        cap = caption(TitleBar, capName, W(text), x + 28, 4);
+        cap = vpage::captionLabel(TitleBar, capName, W(text), x + 28, 4);
         clickable(cap, this, [this, click] { V_GUARD(click()); });
     };
     button(btPag, lbPag, "btPag", "lbPag", "páginas", 230, [this] { btPagClick(); });
@@ -99,7 +91,7 @@ void TForm19::createComponents() {
     G3->setTextVisible(false);
     G3->setGeometry(540, 8, 100, 8);
     G3->hide();
-    lbDwn = caption(TitleBar, "lbDwn", "Baixando...", 645, 4);
+    lbDwn = vpage::captionLabel(TitleBar, "lbDwn", "Baixando...", 645, 4);
     lbDwn->hide();
 
     Abook = new Notebook(this, "Abook");
@@ -121,18 +113,18 @@ void TForm19::createComponents() {
     };
 
     QWidget* q = Abook->addPage("Falvex");
-    Label4 = caption(q, "Label4", W("O que já rolou...  "), 20, 20);
+    Label4 = vpage::captionLabel(q, "Label4", W("O que já rolou...  "), 20, 20);
     clickable(Label4, this, [this] { V_GUARD(Label4Click()); });
-    Label10 = caption(q, "Label10", W("Como criar narrativas...  "), 20, 44);
+    Label10 = vpage::captionLabel(q, "Label10", W("Como criar narrativas...  "), 20, 44);
     clickable(Label10, this, [this] { V_GUARD(Label10Click()); });
-    Label3 = caption(q, "Label3", W("Oba, tem sorteio... "), 20, 68);
+    Label3 = vpage::captionLabel(q, "Label3", W("Oba, tem sorteio... "), 20, 68);
     clickable(Label3, this, [this] { V_GUARD(Label3Click()); });
-    caption(q, "Label5", W("Seu nome:"), 20, 110);
+    vpage::captionLabel(q, "Label5", W("Seu nome:"), 20, 110);
     Nome = new QLineEdit(q);
     Nome->setObjectName("Nome");
     Nome->setFrame(false);
     Nome->setGeometry(110, 108, 300, 20);
-    caption(q, "Label6", W("Assunto:"), 20, 140);
+    vpage::captionLabel(q, "Label6", W("Assunto:"), 20, 140);
     Sbj = new QComboBox(q);
     Sbj->setObjectName("Sbj");
     Sbj->setFrame(false);
@@ -146,9 +138,9 @@ void TForm19::createComponents() {
     Perg->setFrameShape(QFrame::NoFrame);
     Perg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Perg->setGeometry(20, 170, 700, 380);
-    Label2 = caption(q, "Label2", W("Enviar sua pergunta...   "), 20, 560);
+    Label2 = vpage::captionLabel(q, "Label2", W("Enviar sua pergunta...   "), 20, 560);
     clickable(Label2, this, [this] { V_GUARD(Label2Click()); });
-    Stx = caption(q, "Stx", "", 20, 590);
+    Stx = vpage::captionLabel(q, "Stx", "", 20, 590);
     Stx->setMinimumWidth(600);
     Stx->setStyleSheet(QStringLiteral("color: #800000"));
 

@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "platform/app.h"
 #include "platform/keys.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/form2z.h"
 #include "tools/tool_titlebar.h"
@@ -27,13 +28,6 @@ constexpr TColor kMaroon = 0x000080;        // red 128
 constexpr int kWiden = 345;                 // pixels added by " > "
 constexpr int kClientWidth = 828, kClientHeight = 511;
 
-
-void setTextColour(QWidget* w, TColor c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c));
-    pal.setColor(QPalette::ButtonText, toQColor(c));
-    w->setPalette(pal);
-}
 
 // The system's virtual-key code of a key event.
 int virtualKey(const QKeyEvent* e) { return vkeys::fromQt(e->key(), e->modifiers()); }
@@ -80,7 +74,7 @@ void TForm2::createComponents() {
     lbNoAdv = new QLabel(TitleBar);
     lbNoAdv->setObjectName("lbNoAdv");
     lbNoAdv->setFont(pixelFont("Arial", 19, true, true));
-    setTextColour(lbNoAdv, vcolour::rgb(128, 0, 128));
+    vpage::setTextColour(lbNoAdv, vcolour::rgb(128, 0, 128));
     lbNoAdv->setGeometry(lbTit->width() + 10, 1, 400, 22);
     // The status window follows the drags of this window.
     TitleBar->onDragStart = [this] { DockStatusWindow(false); };
@@ -110,7 +104,7 @@ void TForm2::createComponents() {
     Msg = new QLabel(this);
     Msg->setObjectName("Msg");
     Msg->setFont(pixelFont("Arial", 19, true, true));
-    setTextColour(Msg, kMaroon);
+    vpage::setTextColour(Msg, kMaroon);
     Msg->setGeometry(8, kClientHeight - 30, kClientWidth - 16, 26);
 
     TitleBar->raise();

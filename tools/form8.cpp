@@ -9,6 +9,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form9.h"
@@ -22,13 +23,6 @@ constexpr TColor kToolGrey = 0xC6C6C6;
 constexpr TColor kMaroon = 0x000080;
 constexpr int kClientWidth = 828, kClientHeight = 481;
 const char* const kNoScript = "...";
-
-void setTextColour(QWidget* w, TColor c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c));
-    pal.setColor(QPalette::ButtonText, toQColor(c));
-    w->setPalette(pal);
-}
 
 // The main editor's name label reads "..." while it holds no script.
 std::string mainEditorName() {
@@ -65,7 +59,7 @@ void TForm8::createComponents() {
     NoScp6 = new QLabel(TitleBar);
     NoScp6->setObjectName("NoScp6");
     NoScp6->setFont(pixelFont("Arial", 17, true));
-    setTextColour(NoScp6, vcolour::rgb(128, 0, 128));
+    vpage::setTextColour(NoScp6, vcolour::rgb(128, 0, 128));
     Label19 = new QLabel(QStringLiteral("Linha:"), TitleBar);
     Label19->setObjectName("Label19");
     NuLin = new QLabel(TitleBar);
@@ -96,7 +90,7 @@ void TForm8::createComponents() {
     Msg6 = new QLabel(this);
     Msg6->setObjectName("Msg6");
     Msg6->setFont(pixelFont("Arial", 17, true, true));
-    setTextColour(Msg6, kMaroon);
+    vpage::setTextColour(Msg6, kMaroon);
     Image1 = new Picture(this, "Image1");
     Image1->setCursor(Qt::SizeFDiagCursor);
     {

@@ -19,6 +19,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form8.h"
@@ -38,35 +39,13 @@ constexpr TColor kToolGrey = 0xC6C6C6;
 constexpr int kCellW = 100, kCellH = 60;
 constexpr int kSettingBackground = 95, kSettingDeviation = 100;
 
-void setTextColour(QWidget* w, TColor c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c));
-    pal.setColor(QPalette::ButtonText, toQColor(c));
-    w->setPalette(pal);
-}
-
-QLabel* label(QWidget* parent, const char* name, const char* utf8, int x, int y) {
-    auto* l = new QLabel(vtext::toQ(W(utf8)), parent);
-    l->setObjectName(name);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
 QLabel* statusLine(QWidget* parent, const char* name, int x, int y, int w) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setFont(pixelFont("Arial", 13, true, true));
-    setTextColour(l, kMaroon);
+    vpage::setTextColour(l, kMaroon);
     l->setGeometry(x, y, w, 20);
     return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* utf8, int x, int y, int w) {
-    auto* b = new QPushButton(vtext::toQ(W(utf8)), parent);
-    b->setObjectName(name);
-    b->setGeometry(x, y, w, 24);
-    return b;
 }
 
 QLineEdit* edit(QWidget* parent, const char* name, int x, int y, int w) {
@@ -266,18 +245,18 @@ void TForm9::createSidePanel() {
     ScrollBox2->setGeometry(0, 0, 140, 250);
 
     int y = 256;
-    label(PanMap, "LabelNome", "Nome da posição:", 4, y);
-    Mtp = label(PanMap, "Mtp", "0", 110, y);
+    vpage::label(PanMap, "LabelNome", "Nome da posição:", 4, y);
+    Mtp = vpage::label(PanMap, "Mtp", "0", 110, y);
     Mtp->setMinimumWidth(30);
     edNomPos = edit(PanMap, "edNomPos", 4, y + 18, 136);
     y += 46;
     auto pair = [&](QPushButton*& b, QLabel*& l, const char* bn, const char* ln, const char* caption, int x, int top) {
-        b = button(PanMap, bn, "»", x, top, 20);
+        b = vpage::button(PanMap, bn, "»", x, top, 20, 24);
         if (ln) {
-            l = label(PanMap, ln, caption, x + 23, top + 4);
-            setTextColour(l, kGrey);
+            l = vpage::label(PanMap, ln, caption, x + 23, top + 4);
+            vpage::setTextColour(l, kGrey);
         } else {
-            l = label(PanMap, (std::string(bn) + "Cap").c_str(), caption, x + 23, top + 4);
+            l = vpage::label(PanMap, (std::string(bn) + "Cap").c_str(), caption, x + 23, top + 4);
         }
         l->setFont(pixelFont("Arial", 12));
         l->adjustSize();
@@ -295,7 +274,7 @@ void TForm9::createSidePanel() {
     pair(btMapCpl, dummy, "btMapCpl", nullptr, "Compilar...", 4, y + 130);
     y += 160;
     Msg1 = statusLine(PanMap, "Msg1", 4, y, 140);
-    label(PanMap, "LabelFundo", "Fundo do mapa:", 4, y + 24);
+    vpage::label(PanMap, "LabelFundo", "Fundo do mapa:", 4, y + 24);
     FundoMapa = edit(PanMap, "FundoMapa", 4, y + 42, 136);
 
     connect(btImg, &QPushButton::clicked, this, [this] { V_GUARD(btImgClick()); });
@@ -330,17 +309,17 @@ void TForm9::createFloatingPanel() {
     LB14 = new QLabel(brEdImg);
     LB14->setObjectName("LB14");
     LB14->setFont(pixelFont("Arial", 14, true));
-    setTextColour(LB14, clWhite);
+    vpage::setTextColour(LB14, clWhite);
     LB14->setGeometry(6, 2, 420, 18);
     LB14->setAttribute(Qt::WA_TransparentForMouseEvents);
-    btEdFim = button(edJan, "btEdFim", "x", 443, 1, 24);
+    btEdFim = vpage::button(edJan, "btEdFim", "x", 443, 1, 24, 24);
     btEdFim->setToolTip(vtext::toQ("Fecha"));
     connect(btEdFim, &QPushButton::released, this, [this] { V_GUARD(btEdFimMouseUp()); });
 
     Abook1 = new Notebook(edJan, "Abook1");
     Abook1->setGeometry(4, 26, 462, 325);
     QWidget* img = Abook1->addPage("Default");
-    label(img, "LabelImg", "Arquivo:", 4, 6);
+    vpage::label(img, "LabelImg", "Arquivo:", 4, 6);
     NomeImg = edit(img, "NomeImg", 60, 4, 390);
     NomeImg->installEventFilter(this);
     TelImg = new Picture(img, "TelImg");
@@ -352,24 +331,24 @@ void TForm9::createFloatingPanel() {
     Memo1->setObjectName("Memo1");
     Memo1->setFont(pixelFont("Courier New", 14));
     Memo1->setGeometry(4, 4, 452, 280);
-    btIm1 = button(txt, "btIm1", "Inserir nos dados do mapa estrutural", 4, 290, 300);
+    btIm1 = vpage::button(txt, "btIm1", "Inserir nos dados do mapa estrutural", 4, 290, 300, 24);
     connect(btIm1, &QPushButton::clicked, this, [this] { V_GUARD(btIm1Click()); });
 
     createObjectsPage(Abook1->addPage("Objetos"));
     createCompilePage(Abook1->addPage("Compila"));
 
     QWidget* cab = Abook1->addPage("Cabec");
-    label(cab, "LabelCabec", "Cabeçalho:", 4, 2);
+    vpage::label(cab, "LabelCabec", "Cabeçalho:", 4, 2);
     Cabec = new QPlainTextEdit(cab);
     Cabec->setObjectName("Cabec");
     Cabec->setLineWrapMode(QPlainTextEdit::NoWrap);
     Cabec->setGeometry(4, 18, 452, 125);
-    label(cab, "LabelRodap", "Rodapé:", 4, 146);
+    vpage::label(cab, "LabelRodap", "Rodapé:", 4, 146);
     Rodap = new QPlainTextEdit(cab);
     Rodap->setObjectName("Rodap");
     Rodap->setLineWrapMode(QPlainTextEdit::NoWrap);
     Rodap->setGeometry(4, 162, 452, 125);
-    btIm4 = button(cab, "btIm4", "Gravar listagens", 4, 292, 140);
+    btIm4 = vpage::button(cab, "btIm4", "Gravar listagens", 4, 292, 140, 24);
     connect(btIm4, &QPushButton::clicked, this, [this] { V_GUARD(btIm4Click()); });
 }
 
@@ -377,41 +356,41 @@ void TForm9::createCompilePage(QWidget* page) {
     RBx1 = new QRadioButton(vtext::toQ("scripts avulsos"), page);
     RBx1->setObjectName("RBx1");
     RBx1->setGeometry(4, 4, 300, 20);
-    auto* d1 = label(page, "LabelRBx1",
-                     "Compila cada posição num script separado, com formatação de texto compatível com o uso da "
-                     "instrução memo.",
-                     24, 24);
+    auto* d1 = vpage::label(page, "LabelRBx1",
+                            "Compila cada posição num script separado, com formatação de texto compatível com o uso da "
+                            "instrução memo.",
+                            24, 24);
     d1->setWordWrap(true);
     d1->setGeometry(24, 24, 430, 34);
     RBx2 = new QRadioButton(vtext::toQ(W("posições indexadas (reg)")), page);
     RBx2->setObjectName("RBx2");
     RBx2->setGeometry(4, 62, 300, 20);
-    auto* d2 = label(page, "LabelRBx2",
-                     "Compila cada posição como  um registrador definido no script start. Texto compatível com o "
-                     "uso da instrução memo.",
-                     24, 82);
+    auto* d2 = vpage::label(page, "LabelRBx2",
+                            "Compila cada posição como  um registrador definido no script start. Texto compatível com o "
+                            "uso da instrução memo.",
+                            24, 82);
     d2->setWordWrap(true);
     d2->setGeometry(24, 82, 430, 34);
     auto* group = new QButtonGroup(page);
     group->addButton(RBx1);
     group->addButton(RBx2);
     RBx1->setChecked(true);
-    label(page, "LabelDsv", "Scp desvio:", 4, 126);
+    vpage::label(page, "LabelDsv", "Scp desvio:", 4, 126);
     ScpDsv = edit(page, "ScpDsv", 90, 122, 200);
     ScpDsv->installEventFilter(this);
     CBx1 = new QCheckBox(vtext::toQ("Incluir links no texto"), page);
     CBx1->setObjectName("CBx1");
     CBx1->setGeometry(4, 152, 300, 20);
     CBx1->setChecked(true);
-    auto* warn = label(page, "LabelAtencao",
-                       "ATENÇÃO: faça uma revisão para adequar ou melhorar o texto que indica o movimento do "
-                       "jogador.",
-                       4, 178);
+    auto* warn = vpage::label(page, "LabelAtencao",
+                              "ATENÇÃO: faça uma revisão para adequar ou melhorar o texto que indica o movimento do "
+                              "jogador.",
+                              4, 178);
     warn->setWordWrap(true);
     warn->setGeometry(4, 178, 450, 34);
-    btIm3 = button(page, "btIm3", "Cabeçalho e rodapé", 4, 218, 150);
-    btIm2 = button(page, "btIm2", "Compilar o jogo", 158, 218, 140);
-    btIm5 = button(page, "btIm5", "Compilar só esta posição", 302, 218, 155);
+    btIm3 = vpage::button(page, "btIm3", "Cabeçalho e rodapé", 4, 218, 150, 24);
+    btIm2 = vpage::button(page, "btIm2", "Compilar o jogo", 158, 218, 140, 24);
+    btIm5 = vpage::button(page, "btIm5", "Compilar só esta posição", 302, 218, 155, 24);
     Msg2 = statusLine(page, "Msg2", 4, 250, 450);
     // The names of the scripts a compile kept may take a second line.
     Msg2->setWordWrap(true);
@@ -537,7 +516,7 @@ void TForm9::SaveMap() {
 
 // --- Selection and palette --------------------------------------------------------------
 
-void TForm9::setIndicator(QWidget* l, bool present) { setTextColour(l, present ? kNavy : kGrey); }
+void TForm9::setIndicator(QWidget* l, bool present) { vpage::setTextColour(l, present ? kNavy : kGrey); }
 
 void TForm9::refreshIndicators() {
     const std::string& name = vmap::cellLine(LstMap, SelectedCell, vmap::kName);

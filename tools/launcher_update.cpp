@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "platform/app.h"
 #include "platform/http.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form5.h"
@@ -47,15 +48,6 @@ private:
     TMenu2* menu_;
 };
 
-QLabel* caption(QWidget* parent, const char* name, const std::string& text, int x, int y) {
-    auto* l = new QLabel(vtext::toQ(text), parent);
-    l->setObjectName(name);
-    l->setFont(pixelFont("Arial", 13, true));
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
 std::string programVersion() { return Form1 ? vtext::fromQ(Form1->lbVrs->text()) : std::string(); }
 
 void removeTree(const std::string& dir) { QDir(QString::fromStdString(vpath::resolve(dir))).removeRecursively(); }
@@ -68,7 +60,7 @@ void TMenu2::createUpdateControls(QWidget* page) {
     TitleBar->addPressPicture(btAtz, btAtz->bitmap(), ToolTitleBar::facePicture(ToolTitleBar::Face::Reset, true));
     btAtz->setCursor(Qt::PointingHandCursor);
     btAtz->onClick = [this] { V_GUARD(btAtzClick()); };
-    lbAtz = caption(page, "lbAtz", W("atualizar o Varnelo"), 33, 290);
+    lbAtz = vpage::captionLabel(page, "lbAtz", W("atualizar o Varnelo"), 33, 290);
     btAtz->hide();
     lbAtz->hide();
 
@@ -84,11 +76,11 @@ void TMenu2::createUpdateControls(QWidget* page) {
     TitleBar->addPressPicture(btIns, btIns->bitmap(), ToolTitleBar::facePicture(ToolTitleBar::Face::Plus, true));
     btIns->setCursor(Qt::PointingHandCursor);
     btIns->onClick = [this] { V_GUARD(btInsClick()); };
-    caption(page, "lbIns", "pack ins", 33, 536);
+    vpage::captionLabel(page, "lbIns", "pack ins", 33, 536);
     ckIns = new QCheckBox(vtext::toQ(W("todos")), page);
     ckIns->setObjectName("ckIns");
     ckIns->move(5, 556);
-    stLog = caption(page, "stLog", "", 5, 580);
+    stLog = vpage::captionLabel(page, "stLog", "", 5, 580);
     stLog->setMinimumWidth(190);
 
     installEventFilter(new ActivationWatch(this));

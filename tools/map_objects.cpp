@@ -8,6 +8,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/form8.h"
 #include "tools/form9.h"
@@ -49,16 +50,6 @@ Lines readRecord(const std::string& id) {
     return rec;
 }
 
-QLineEdit* recordEdit(QWidget* page, const char* name, const char* caption, int x, int y, int w) {
-    auto* l = new QLabel(vtext::toQ(W(caption)), page);
-    l->move(x, y + 3);
-    l->adjustSize();
-    auto* e = new QLineEdit(page);
-    e->setObjectName(name);
-    e->setGeometry(x + 42, y, w, 20);
-    return e;
-}
-
 }  // namespace
 
 void TForm9::createObjectsPage(QWidget* page) {
@@ -87,13 +78,13 @@ void TForm9::createObjectsPage(QWidget* page) {
         b->installEventFilter(this);
     }
 
-    edNome = recordEdit(page, "edNome", "Nome:", 224, 4, 128);
-    edDescr = recordEdit(page, "edDescr", "Descr:", 224, 26, 128);
-    edLocal = recordEdit(page, "edLocal", "Local:", 224, 48, 128);
-    edShape = recordEdit(page, "edShape", "Shape:", 224, 70, 128);
-    edTag1 = recordEdit(page, "edTag1", "Tag1:", 224, 92, 128);
-    edTag2 = recordEdit(page, "edTag2", "Tag2:", 224, 114, 128);
-    edTag3 = recordEdit(page, "edTag3", "Tag3:", 224, 136, 128);
+    edNome = vpage::labelledEdit(page, "edNome", "Nome:", 224, 4, 42, 128, 20);
+    edDescr = vpage::labelledEdit(page, "edDescr", "Descr:", 224, 26, 42, 128, 20);
+    edLocal = vpage::labelledEdit(page, "edLocal", "Local:", 224, 48, 42, 128, 20);
+    edShape = vpage::labelledEdit(page, "edShape", "Shape:", 224, 70, 42, 128, 20);
+    edTag1 = vpage::labelledEdit(page, "edTag1", "Tag1:", 224, 92, 42, 128, 20);
+    edTag2 = vpage::labelledEdit(page, "edTag2", "Tag2:", 224, 114, 42, 128, 20);
+    edTag3 = vpage::labelledEdit(page, "edTag3", "Tag3:", 224, 136, 42, 128, 20);
     ShpIni = new Picture(page, "ShpIni");
     ShpIni->setGeometry(398, 4, 60, 60);
     ShpIni->Stretch = true;
@@ -105,13 +96,13 @@ void TForm9::createObjectsPage(QWidget* page) {
     auto* heading = new QLabel(vtext::toQ(W("Situação atual do objeto:")), page);
     heading->move(4, 162);
     heading->adjustSize();
-    lbNome = recordEdit(page, "lbNome", "Nome:", 4, 182, 128);
-    lbDescr = recordEdit(page, "lbDescr", "Descr:", 4, 204, 128);
-    lbLocal = recordEdit(page, "lbLocal", "Local:", 4, 226, 128);
-    lbShape = recordEdit(page, "lbShape", "Shape:", 4, 248, 128);
-    lbTag1 = recordEdit(page, "lbTag1", "Tag1:", 224, 182, 128);
-    lbTag2 = recordEdit(page, "lbTag2", "Tag2:", 224, 204, 128);
-    lbTag3 = recordEdit(page, "lbTag3", "Tag3:", 224, 226, 128);
+    lbNome = vpage::labelledEdit(page, "lbNome", "Nome:", 4, 182, 42, 128, 20);
+    lbDescr = vpage::labelledEdit(page, "lbDescr", "Descr:", 4, 204, 42, 128, 20);
+    lbLocal = vpage::labelledEdit(page, "lbLocal", "Local:", 4, 226, 42, 128, 20);
+    lbShape = vpage::labelledEdit(page, "lbShape", "Shape:", 4, 248, 42, 128, 20);
+    lbTag1 = vpage::labelledEdit(page, "lbTag1", "Tag1:", 224, 182, 42, 128, 20);
+    lbTag2 = vpage::labelledEdit(page, "lbTag2", "Tag2:", 224, 204, 42, 128, 20);
+    lbTag3 = vpage::labelledEdit(page, "lbTag3", "Tag3:", 224, 226, 42, 128, 20);
     ShpAtu = new Picture(page, "ShpAtu");
     ShpAtu->setGeometry(398, 182, 60, 60);
     ShpAtu->Stretch = true;

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "interpreter/form3.h"
 #include "platform/app.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/menu2.h"
@@ -23,20 +24,6 @@ namespace {
 
 constexpr int kBoxW = 540, kBoxH = 390;
 const char* const kSoundMask = "*.wav;*.mp3;*.mp4;*.avi";
-
-QLabel* caption(QWidget* parent, const char* text, int x, int y) {
-    auto* l = new QLabel(vtext::toQ(W(text)), parent);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text, int x, int y, int w) {
-    auto* b = new QPushButton(vtext::toQ(W(text)), parent);
-    b->setObjectName(name);
-    b->setGeometry(x, y, w, 24);
-    return b;
-}
 
 // Enter in an edit runs its action and is swallowed.
 class EnterKey : public QObject {
@@ -85,7 +72,7 @@ void TForm2::createMediaPage(QWidget* page) {
     MidiasList->setGeometry(5, 5, 200, 380);
     Midias.Mask = kSoundMask;
 
-    caption(page, "Arquivo:", 215, 5);
+    vpage::label(page, nullptr, "Arquivo:", 215, 5);
     lbNoMid = new QLabel(page);
     lbNoMid->setObjectName("lbNoMid");
     lbNoMid->setFont(pixelFont("Arial", 13, true));
@@ -116,28 +103,28 @@ void TForm2::createMediaPage(QWidget* page) {
     QWidget* sounds = Abook2->addPage("Default");
     QWidget* images = Abook2->addPage("Imgens");
 
-    caption(sounds, "filtro:", 5, 8);
+    vpage::label(sounds, nullptr, "filtro:", 5, 8);
     Filtrosom = new QLineEdit(vtext::toQ(kSoundMask), sounds);
     Filtrosom->setObjectName("Filtrosom");
     Filtrosom->setGeometry(110, 5, 200, 22);
-    caption(sounds, "renomear para:", 5, 38);
+    vpage::label(sounds, nullptr, "renomear para:", 5, 38);
     Renosom = new QLineEdit(sounds);
     Renosom->setObjectName("Renosom");
     Renosom->setGeometry(110, 35, 200, 22);
-    caption(sounds, "deletar som:", 5, 68);
-    btDelsom = button(sounds, "btDelsom", "delete", 110, 65, 80);
-    btDk1 = button(sounds, "btDk1", "Deck1 stop", 5, 100, 100);
-    Vol1 = caption(sounds, " - ", 120, 104);
-    LbVol = caption(sounds, "000", 145, 104);
-    Vol2 = caption(sounds, " + ", 180, 104);
+    vpage::label(sounds, nullptr, "deletar som:", 5, 68);
+    btDelsom = vpage::button(sounds, "btDelsom", "delete", 110, 65, 80, 24);
+    btDk1 = vpage::button(sounds, "btDk1", "Deck1 stop", 5, 100, 100, 24);
+    Vol1 = vpage::label(sounds, nullptr, " - ", 120, 104);
+    LbVol = vpage::label(sounds, nullptr, "000", 145, 104);
+    Vol2 = vpage::label(sounds, nullptr, " + ", 180, 104);
     for (QLabel* l : {Vol1, Vol2}) l->setCursor(Qt::PointingHandCursor);
     G2 = new QProgressBar(sounds);
     G2->setObjectName("G2");
     G2->setGeometry(5, 132, 189, 8);
     G2->setTextVisible(false);
     G2->setRange(0, 0);
-    caption(sounds, "Looping:", 5, 150);
-    Lpx = caption(sounds, "não", 70, 150);
+    vpage::label(sounds, nullptr, "Looping:", 5, 150);
+    Lpx = vpage::label(sounds, nullptr, "não", 70, 150);
     Lpx->setCursor(Qt::PointingHandCursor);
 
     Sbx2 = new QScrollArea(images);

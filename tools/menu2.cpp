@@ -10,6 +10,7 @@
 #include "common/paths.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/page_builders.h"
 #include "platform/secrets.h"
 #include "player/avisos.h"
 #include "player/form1.h"
@@ -25,15 +26,6 @@ namespace {
 constexpr TColor kGrey = 0xC6C6C6;
 constexpr int kClientWidth = 210;
 
-
-QLabel* label(QWidget* parent, const char* name, const std::string& text, const QFont& font, int x, int y) {
-    auto* l = new QLabel(vtext::toQ(text), parent);
-    l->setObjectName(name);
-    l->setFont(font);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
 
 void setTextColour(QWidget* w, QColor c) {
     QPalette pal = w->palette();
@@ -153,14 +145,14 @@ void TMenu2::createPrincipalPage(QWidget* page) {
                               ToolTitleBar::facePicture(ToolTitleBar::Face::Reset, true));
     Image9->setCursor(Qt::PointingHandCursor);
     Image9->onClick = [this] { V_GUARD(Image9Click()); };
-    Label123 = label(page, "Label123", W("reset posição das janelas"), pixelFont("Arial", 13), 34, 510);
+    Label123 = vpage::fontLabel(page, "Label123", W("reset posição das janelas"), pixelFont("Arial", 13), 34, 510);
     Label123->setGeometry(34, 510, 160, 18);
     Label123->setAlignment(Qt::AlignRight | Qt::AlignTop);
     setTextColour(Label123, QColor(128, 128, 128));
     Image4 = picture(page, "Image4", 0, 530, 200, 25);
     Image4->bitmap().setImage(vlauncher::decorationPicture());
 
-    btChuva = label(page, "btChuva", "chuva", pixelFont("Arial", 16, true), 5, 652);
+    btChuva = vpage::fontLabel(page, "btChuva", "chuva", pixelFont("Arial", 16, true), 5, 652);
     QFont rainFont = btChuva->font();
     rainFont.setUnderline(true);
     btChuva->setFont(rainFont);
@@ -179,7 +171,7 @@ void TMenu2::createPrincipalPage(QWidget* page) {
         Picture* self = pic;
         pic->onMouseDown = [self](int, int, int) { Short1MouseDown(self); };
         pic->onMouseUp = [self](int, int, int) { Short1MouseUp(self); };
-        caption = label(page, labelName, W(text), pixelFont("Arial", 13, false, true), 75, top);
+        caption = vpage::fontLabel(page, labelName, W(text), pixelFont("Arial", 13, false, true), 75, top);
         caption->setWordWrap(true);
         caption->setGeometry(75, top, 120, 36);
         caption->setProperty("Tag", tag);
@@ -217,7 +209,7 @@ void TMenu2::createInicioPage(QWidget* page) {
     Image1 = picture(page, "Image1", 1, 5, 198, 93);
     Image1->bitmap().setImage(vlauncher::productPicture());
 
-    Label6 = label(page, "Label6", "3", pixelFont("Arial", 96, true), 4, 92);
+    Label6 = vpage::fontLabel(page, "Label6", "3", pixelFont("Arial", 96, true), 4, 92);
     setTextColour(Label6, QColor(166, 133, 19));
 
     btCri = picture(page, "btCri", 74, 134, 24, 16);
@@ -225,14 +217,14 @@ void TMenu2::createInicioPage(QWidget* page) {
     TitleBar->addPressPicture(btCri, ToolTitleBar::facePicture(ToolTitleBar::Face::Pencil, false),
                               ToolTitleBar::facePicture(ToolTitleBar::Face::Pencil, true));
     btCri->onClick = [this] { V_GUARD(btCriClick()); };
-    lbCri = label(page, "lbCri", "Criar / editar aventuras", pixelFont("Arial", 13, true), 102, 126);
+    lbCri = vpage::fontLabel(page, "lbCri", "Criar / editar aventuras", pixelFont("Arial", 13, true), 102, 126);
     lbCri->setWordWrap(true);
     lbCri->setGeometry(102, 126, 96, 34);
 
     Image2 = picture(page, "Image2", 1, 200, 198, 25);
     Image2->bitmap().setImage(vlauncher::decorationPicture());
 
-    Label63 = label(page, "Label63", "e-mail:", pixelFont("Arial", 13, true), 5, 232);
+    Label63 = vpage::fontLabel(page, "Label63", "e-mail:", pixelFont("Arial", 13, true), 5, 232);
     Email = new QLineEdit(page);
     Email->setObjectName("Email");
     Email->setFrame(false);
@@ -243,9 +235,9 @@ void TMenu2::createInicioPage(QWidget* page) {
 }
 
 void TMenu2::createJogosPage(QWidget* page) {
-    Label1 = label(page, "Label1", "Editar uma aventura:", pixelFont("Arial", 16, true), 2, 4);
-    Label2 = label(page, "Label2", W("Dê um clique duplo no nome da aventura:"), pixelFont("Arial", 12, false, true), 2,
-                   26);
+    Label1 = vpage::fontLabel(page, "Label1", "Editar uma aventura:", pixelFont("Arial", 16, true), 2, 4);
+    Label2 = vpage::fontLabel(page, "Label2", W("Dê um clique duplo no nome da aventura:"),
+                              pixelFont("Arial", 12, false, true), 2, 26);
     Label2->setWordWrap(true);
     Label2->setGeometry(2, 26, 196, 32);
 
@@ -262,12 +254,13 @@ void TMenu2::createJogosPage(QWidget* page) {
     panRod = new QWidget(page);
     panRod->setObjectName("panRod");
     panRod->setGeometry(0, 480, 200, 195);
-    label(panRod, "Label3", "Criar nova aventura:", pixelFont("Arial", 16, true), 2, 4);
-    QLabel* hint = label(panRod, "Label4", W("Defina um nome (prefixo) para a sua nova aventura, sem usar espaços."),
+    vpage::fontLabel(panRod, "Label3", "Criar nova aventura:", pixelFont("Arial", 16, true), 2, 4);
+    QLabel* hint =
+        vpage::fontLabel(panRod, "Label4", W("Defina um nome (prefixo) para a sua nova aventura, sem usar espaços."),
                          pixelFont("Arial", 12, false, true), 2, 26);
     hint->setWordWrap(true);
     hint->setGeometry(2, 26, 196, 44);
-    label(panRod, "Label5", "prefixo", pixelFont("Arial", 12), 2, 72);
+    vpage::fontLabel(panRod, "Label5", "prefixo", pixelFont("Arial", 12), 2, 72);
     Edit1 = new QLineEdit(panRod);
     Edit1->setObjectName("Edit1");
     Edit1->setFrame(false);
@@ -280,9 +273,9 @@ void TMenu2::createJogosPage(QWidget* page) {
     TitleBar->addPressPicture(btNew, ToolTitleBar::facePicture(ToolTitleBar::Face::Plus, false),
                               ToolTitleBar::facePicture(ToolTitleBar::Face::Plus, true));
     btNew->onClick = [this] { V_GUARD(btNewClick()); };
-    lbNew = label(panRod, "lbNew", "Criar uma aventura", pixelFont("Arial", 13, true), 32, 122);
+    lbNew = vpage::fontLabel(panRod, "lbNew", "Criar uma aventura", pixelFont("Arial", 13, true), 32, 122);
 
-    NwStt = label(panRod, "NwStt", "...", pixelFont("Arial", 16, true, true), 2, 150);
+    NwStt = vpage::fontLabel(panRod, "NwStt", "...", pixelFont("Arial", 16, true, true), 2, 150);
     NwStt->setGeometry(2, 150, 196, 40);
     NwStt->setWordWrap(true);
     NwStt->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -7,6 +7,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/map_file.h"
@@ -16,29 +17,6 @@ namespace {
 constexpr TColor kMaroon = 0x000080;
 constexpr int kRecordLines = 8;
 const char* const kNoObject = "...";
-
-void setCaptionColour(QPushButton* b, TColor c) {
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, toQColor(c));
-    b->setPalette(pal);
-}
-
-QLineEdit* recordEdit(QWidget* page, const char* name, const char* caption, int x, int y) {
-    auto* l = new QLabel(vtext::toQ(W(caption)), page);
-    l->move(x, y + 3);
-    l->adjustSize();
-    auto* e = new QLineEdit(page);
-    e->setObjectName(name);
-    e->setGeometry(x + 48, y, 170, 22);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y, int w) {
-    auto* b = new QPushButton(vtext::toQ(W(caption)), parent);
-    b->setObjectName(name);
-    b->setGeometry(x, y, w, 26);
-    return b;
-}
 
 // The object file of an id, inside the adventure folder.
 std::string objectPath(const std::string& id) { return vpath::inside(Form1->AdvDir, id + ".obj"); }
@@ -89,17 +67,17 @@ void TForm2::createObjectsPage(QWidget* page) {
     auto* h1 = new QLabel(vtext::toQ("Status inicial do objeto:"), page);
     h1->move(215, 30);
     h1->adjustSize();
-    StiNom = recordEdit(page, "StiNom", "Nome:", 215, 50);
-    StiDsc = recordEdit(page, "StiDsc", "Descr:", 215, 76);
-    StiLoc = recordEdit(page, "StiLoc", "Local:", 215, 102);
-    StiShp = recordEdit(page, "StiShp", "Shape:", 215, 128);
-    StiTag = recordEdit(page, "StiTag", "Tag1:", 215, 154);
-    StiTag2 = recordEdit(page, "StiTag2", "Tag2:", 215, 180);
-    StiTag3 = recordEdit(page, "StiTag3", "Tag3:", 215, 206);
+    StiNom = vpage::labelledEdit(page, "StiNom", "Nome:", 215, 50, 48, 170, 22);
+    StiDsc = vpage::labelledEdit(page, "StiDsc", "Descr:", 215, 76, 48, 170, 22);
+    StiLoc = vpage::labelledEdit(page, "StiLoc", "Local:", 215, 102, 48, 170, 22);
+    StiShp = vpage::labelledEdit(page, "StiShp", "Shape:", 215, 128, 48, 170, 22);
+    StiTag = vpage::labelledEdit(page, "StiTag", "Tag1:", 215, 154, 48, 170, 22);
+    StiTag2 = vpage::labelledEdit(page, "StiTag2", "Tag2:", 215, 180, 48, 170, 22);
+    StiTag3 = vpage::labelledEdit(page, "StiTag3", "Tag3:", 215, 206, 48, 170, 22);
     ShpIni = new Picture(page, "ShpIni");
     ShpIni->setGeometry(440, 50, 120, 120);
     ShpIni->Stretch = true;
-    btObj = button(page, "btObj", "gravar", 440, 176, 80);
+    btObj = vpage::button(page, "btObj", "gravar", 440, 176, 80);
 
     Lb15 = new QLabel(page);
     Lb15->setObjectName("Lb15");
@@ -108,24 +86,24 @@ void TForm2::createObjectsPage(QWidget* page) {
     auto* h2 = new QLabel(vtext::toQ("Status atual do objeto:"), page);
     h2->move(580, 30);
     h2->adjustSize();
-    AtuNom = recordEdit(page, "AtuNom", "Nome:", 580, 50);
-    AtuDsc = recordEdit(page, "AtuDsc", "Descr:", 580, 76);
-    AtuLoc = recordEdit(page, "AtuLoc", "Local:", 580, 102);
-    AtuShp = recordEdit(page, "AtuShp", "Shape:", 580, 128);
-    AtuTag = recordEdit(page, "AtuTag", "Tag1:", 580, 154);
-    AtuTag2 = recordEdit(page, "AtuTag2", "Tag2:", 580, 180);
-    AtuTag3 = recordEdit(page, "AtuTag3", "Tag3:", 580, 206);
+    AtuNom = vpage::labelledEdit(page, "AtuNom", "Nome:", 580, 50, 48, 170, 22);
+    AtuDsc = vpage::labelledEdit(page, "AtuDsc", "Descr:", 580, 76, 48, 170, 22);
+    AtuLoc = vpage::labelledEdit(page, "AtuLoc", "Local:", 580, 102, 48, 170, 22);
+    AtuShp = vpage::labelledEdit(page, "AtuShp", "Shape:", 580, 128, 48, 170, 22);
+    AtuTag = vpage::labelledEdit(page, "AtuTag", "Tag1:", 580, 154, 48, 170, 22);
+    AtuTag2 = vpage::labelledEdit(page, "AtuTag2", "Tag2:", 580, 180, 48, 170, 22);
+    AtuTag3 = vpage::labelledEdit(page, "AtuTag3", "Tag3:", 580, 206, 48, 170, 22);
     ShpAtu = new Picture(page, "ShpAtu");
     ShpAtu->setGeometry(580, 236, 120, 120);
     ShpAtu->Stretch = true;
-    btObx = button(page, "btObx", "gravar", 710, 236, 80);
-    btDup = button(page, "btDup", "espelhar", 440, 236, 100);
+    btObx = vpage::button(page, "btObx", "gravar", 710, 236, 80);
+    btDup = vpage::button(page, "btDup", "espelhar", 440, 236, 100);
 
     Edit5 = new QLineEdit(page);
     Edit5->setObjectName("Edit5");
     Edit5->setGeometry(215, 300, 130, 24);
-    SpeedButton2 = button(page, "SpeedButton2", "criar objeto", 350, 299, 100);
-    SpeedButton3 = button(page, "SpeedButton3", "editar script", 215, 340, 110);
+    SpeedButton2 = vpage::button(page, "SpeedButton2", "criar objeto", 350, 299, 100);
+    SpeedButton3 = vpage::button(page, "SpeedButton3", "editar script", 215, 340, 110);
     Oj1 = new QRadioButton(vtext::toQ("Msg"), page);
     Oj1->setObjectName("Oj1");
     Oj1->setGeometry(330, 343, 60, 20);
@@ -183,8 +161,8 @@ void TForm2::lsObjsClick() {
 }
 
 void TForm2::ShowObject(const std::string& id) {
-    setCaptionColour(btObj, clBlack);
-    setCaptionColour(btObx, clBlack);
+    vpage::setButtonTextColour(btObj, clBlack);
+    vpage::setButtonTextColour(btObx, clBlack);
     for (QLineEdit* e : {StiNom, StiDsc, StiLoc, StiShp, StiTag, StiTag2, StiTag3}) e->clear();
     StiTag->setText("-");
     const Lines rec = loadRecord(id);
@@ -205,7 +183,7 @@ void TForm2::ShowObject(const std::string& id) {
 }
 
 bool TForm2::StiNomKeyPress(QLineEdit*, int key) {
-    setCaptionColour(btObj, kMaroon);
+    vpage::setButtonTextColour(btObj, kMaroon);
     Msg->clear();
     if (key != 13) return false;
     const std::string shape = vtext::fromQ(StiShp->text());
@@ -216,7 +194,7 @@ bool TForm2::StiNomKeyPress(QLineEdit*, int key) {
 }
 
 bool TForm2::AtuNomKeyPress(QLineEdit*, int key) {
-    setCaptionColour(btObx, kMaroon);
+    vpage::setButtonTextColour(btObx, kMaroon);
     Msg->clear();
     if (key != 13) return false;
     const std::string shape = vtext::fromQ(AtuShp->text());
@@ -245,7 +223,7 @@ void TForm2::btObjClick() {
     QLineEdit* const initial[] = {StiNom, StiDsc, StiLoc, StiShp, StiTag, StiTag2, StiTag3};
     for (int k = 0; k < 7; ++k) rec[static_cast<size_t>(k + 1)] = vtext::fromQ(initial[k]->text());
     vlines::save(objectPath(id), rec);
-    setCaptionColour(btObj, clBlack);
+    vpage::setButtonTextColour(btObj, clBlack);
     Msg->setText(vtext::toQ("Status inicial do objeto alterado com sucesso!"));
 }
 
@@ -262,7 +240,7 @@ void TForm2::btObxClick() {
         if (base + 7 >= table.size() || table[base] != id) continue;
         for (int k = 0; k < 7; ++k) table[base + static_cast<size_t>(k + 1)] = vtext::fromQ(current[k]->text());
         saveObjectTable();
-        setCaptionColour(btObx, clBlack);
+        vpage::setButtonTextColour(btObx, clBlack);
         Msg->setText(vtext::toQ("Status atual do objeto alterado com sucesso!"));
         return;
     }
@@ -286,7 +264,7 @@ void TForm2::btDupClick() {
             current[k]->setText(initial[k]->text());
         }
         saveObjectTable();
-        setCaptionColour(btObx, clBlack);
+        vpage::setButtonTextColour(btObx, clBlack);
     }
     Msg->setText(vtext::toQ(W("Objeto espelhado (situação atual = situação inicial)!")));
 }

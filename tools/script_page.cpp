@@ -7,6 +7,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/page_builders.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form5.h"
@@ -21,21 +22,6 @@ constexpr TColor kMaroon = 0x000080;  // red 128
 constexpr int kWarningShown = 320, kWarningHidden = 2000;
 const char* const kNoScript = "...";
 
-
-QLabel* label(QWidget* parent, const char* name, const std::string& utf8, int x, int y) {
-    auto* l = new QLabel(vtext::toQ(W(utf8.c_str())), parent);
-    l->setObjectName(name);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const std::string& utf8, int x, int y, int w) {
-    auto* b = new QPushButton(vtext::toQ(W(utf8.c_str())), parent);
-    b->setObjectName(name);
-    b->setGeometry(x, y, w, 26);
-    return b;
-}
 
 // A file name without its last four characters (its extension).
 std::string stem4(const std::string& fileName) {
@@ -103,7 +89,7 @@ void TForm2::createScriptPage(QWidget* page) {
         right->resize(std::min(right->sizeHint().width(), 205 - right->x()), 20);
     }
     Rb1->setChecked(true);
-    Label20 = label(page, "Label20", "filtro", 5, 357);
+    Label20 = vpage::label(page, "Label20", "filtro", 5, 357);
     Rb5 = new QLineEdit(page);
     Rb5->setObjectName("Rb5");
     Rb5->setFont(pixelFont("Courier New", 16, true));
@@ -112,18 +98,18 @@ void TForm2::createScriptPage(QWidget* page) {
     Edt1 = new QLineEdit(page);
     Edt1->setObjectName("Edt1");
     Edt1->setGeometry(5, 385, 115, 24);
-    btNew = button(page, "btNew", "criar script", 122, 384, 83);
+    btNew = vpage::button(page, "btNew", "criar script", 122, 384, 83);
     ckScg = new QCheckBox(page);
     ckScg->setObjectName("ckScg");
     ckScg->setGeometry(5, 418, 18, 18);
-    Label1 = label(page, "Label1", "Avisar sobre script alterado.", 25, 419);
+    Label1 = vpage::label(page, "Label1", "Avisar sobre script alterado.", 25, 419);
 
-    lbEd = label(page, "lbEd", kNoScript, 215, 6);
+    lbEd = vpage::label(page, "lbEd", kNoScript, 215, 6);
     lbEd->setMinimumWidth(300);
-    Label19 = label(page, "Label19", "Linha:", 560, 6);
-    Lb1 = label(page, "Lb1", "", 605, 6);
+    Label19 = vpage::label(page, "Label19", "Linha:", 560, 6);
+    Lb1 = vpage::label(page, "Lb1", "", 605, 6);
     Lb1->setMinimumWidth(50);
-    lbMod = label(page, "lbMod", "modo:0", 680, 6);
+    lbMod = vpage::label(page, "lbMod", "modo:0", 680, 6);
     lbMod->setMinimumWidth(80);
 
     Fonte = new QPlainTextEdit(page);
@@ -135,10 +121,10 @@ void TForm2::createScriptPage(QWidget* page) {
     Fonte->setTabChangesFocus(false);
     Fonte->setGeometry(215, 28, 600, 370);
 
-    btGrv = button(page, "btGrv", "gravar script", 215, 405, 100);
-    btExe = button(page, "btExe", "executar", 320, 405, 90);
-    SpeedButton1 = button(page, "SpeedButton1", "instruções", 415, 405, 90);
-    lbRtm = label(page, "lbRtm", "Runtime off", 515, 410);
+    btGrv = vpage::button(page, "btGrv", "gravar script", 215, 405, 100);
+    btExe = vpage::button(page, "btExe", "executar", 320, 405, 90);
+    SpeedButton1 = vpage::button(page, "SpeedButton1", "instruções", 415, 405, 90);
+    lbRtm = vpage::label(page, "lbRtm", "Runtime off", 515, 410);
     {
         QFont f = lbRtm->font();
         f.setUnderline(true);
@@ -146,17 +132,17 @@ void TForm2::createScriptPage(QWidget* page) {
         lbRtm->setCursor(Qt::PointingHandCursor);
     }
     lbRtm->hide();
-    ShpPen = label(page, "ShpPen", "[1]", 610, 410);
+    ShpPen = vpage::label(page, "ShpPen", "[1]", 610, 410);
     ShpPen->hide();
     Fm2z = new Picture(page, "Fm2z");
     Fm2z->setGeometry(760, 405, 24, 24);
-    Ampl = label(page, "Ampl", " > ", 795, 410);
+    Ampl = vpage::label(page, "Ampl", " > ", 795, 410);
 
     PanAvs = new QWidget(page);
     PanAvs->setObjectName("PanAvs");
     setWidgetColor(PanAvs, vcolour::rgb(255, 255, 0));
     PanAvs->setGeometry(300, kWarningHidden, 260, 36);
-    auto* warn = label(PanAvs, "PanAvsCaption", "Script alterado (gravar)", 10, 9);
+    auto* warn = vpage::label(PanAvs, "PanAvsCaption", "Script alterado (gravar)", 10, 9);
     warn->setFont(pixelFont("Arial", 15, true));
     warn->adjustSize();
     btPan = new Picture(PanAvs, "btPan");
