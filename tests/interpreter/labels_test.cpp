@@ -60,6 +60,7 @@ TEST_F(LabelsTest, NothingIsShownCountedOrWrittenWhileTracingIsOff) {
 TEST_F(LabelsTest, StatisticsCountWordsWhenTracingIsOn) {
     const std::string ins = Form1->ExeDir + "ins/";
     vtest::writeFile(ins + "goto.ins", "nota\r\n");
+    std::filesystem::remove(ins + "pausa.ins");  // a word without help gets a notes file
     Form1->TraceOff = false;
     // Each goto goes on with the line after its label in the same call.
     run({"goto a", ":a", "pausa 0", "goto b", ":b", "fim"});

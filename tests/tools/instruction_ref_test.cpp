@@ -7,6 +7,7 @@
 #include <QTextBlock>
 
 #include "common/lines.h"
+#include "common/paths.h"
 #include "common/text.h"
 #include "interpreter/words.h"
 #include "player/form1.h"
@@ -89,6 +90,20 @@ TEST(InstructionList, ShippedKeywordsAreInstructions) {
         EXPECT_NE(vlines::indexOf(words, w), -1) << w;
 }
 
+TEST(InstructionList, ShippedWordsHaveHelpFiles) {
+    const std::string dir = std::string(VARNELO_DATA_DIR) + "/ins/";
+    const auto exists = [&](const std::string& n) { return vpath::fileExists(dir + n + ".ins"); };
+    const Lines listed = vins::instructionsOf(vlines::load(dir + "instrucs.txt"), "todas");
+    ASSERT_GT(listed.size(), 400u);
+    for (const std::string& w : listed) {
+        const std::string name = vins::helpFileName(w, exists);
+        ASSERT_TRUE(exists(name)) << w;
+        const Lines help = vlines::load(dir + name + ".ins");
+        ASSERT_GE(help.size(), 2u) << w;
+        EXPECT_EQ(help[0].substr(0, help[0].find(' ')), w);  // the syntax line starts with its word
+    }
+}
+
 class InstructionRefTest : public ProgramTest {
 protected:
     std::string helpDir() const { return programDir() + "ins/"; }
@@ -98,8 +113,8 @@ TEST_F(InstructionRefTest, StartsWithAllWordsAndTheFirstHelp) {
     EXPECT_FALSE(Form5->isVisible());
     const Lines all = items();
     ASSERT_FALSE(all.empty());
-    EXPECT_EQ(all.front(), "clearregs");  // sorted
-    EXPECT_EQ(vtext::fromQ(Form5->lbIns->text()), "clearregs");
+    EXPECT_EQ(all.front(), "addmap");  // sorted
+    EXPECT_EQ(vtext::fromQ(Form5->lbIns->text()).rfind("addmap ", 0), 0u);
     EXPECT_EQ(Form5->InstrucsTag, 0);
     Form2->show();
     QTest::mouseClick(Form2->SpeedButton1, Qt::LeftButton);
@@ -116,9 +131,11 @@ TEST_F(InstructionRefTest, GroupsThenAllWords) {
     ASSERT_GE(sons, 0);
     clickItem(sons);
     EXPECT_EQ(vtext::fromQ(Form5->lbSec->text()), "Sons");
-    EXPECT_EQ(items(), (Lines{"playmusic", "playsound"}));
+    const Lines inSons = items();
+    EXPECT_NE(vlines::indexOf(inSons, "playmusic"), -1);
+    EXPECT_EQ(vlines::indexOf(inSons, "goto"), -1);
     EXPECT_EQ(Form5->InstrucsTag, 0);
-    clickItem(1);
+    clickItem(vlines::indexOf(inSons, "playsound"));
     EXPECT_EQ(Form5->SyntaxLine, "playsound arquivo.wav");
 
     Form5->btTdoClick();
@@ -130,6 +147,7 @@ TEST_F(InstructionRefTest, GroupsThenAllWords) {
 }
 
 TEST_F(InstructionRefTest, WordWithoutHelpShowsNone) {
+    std::filesystem::remove(helpDir() + "display.ins");
     const Lines all = items();
     clickItem(vlines::indexOf(all, "goto"));
     EXPECT_EQ(Form5->SyntaxLine, "goto nome");
@@ -164,6 +182,7 @@ TEST_F(InstructionRefTest, InsertsTheSyntaxLineBeforeTheCaretLine) {
 }
 
 TEST_F(InstructionRefTest, SavesTheHelpOfTheWordShown) {
+    std::filesystem::remove(helpDir() + "display.ins");
     const Lines all = items();
     clickItem(vlines::indexOf(all, "tem?"));
     EXPECT_EQ(Form5->SyntaxLine, "tem? objeto");
@@ -195,7 +214,7 @@ TEST_F(InstructionRefTest, MissingListFileLeavesAnEmptyList) {
 }
 
 TEST_F(InstructionRefTest, CtrlClickLooksTheWordUp) {
-    Form2->Fonte->setPlainText("  goto fim\n  ms\n  ..\\..\\x\n  print a,1,2,3,4");
+    Form2->Fonte->setPlainText("  goto fim\n  unplo\n  ..\\..\\x\n  print a,1,2,3,4");
     Form2->CaretLine = 0;
     Form2->CtrlClickLine("goto fim");
     EXPECT_TRUE(Form5->isVisible());
@@ -206,8 +225,8 @@ TEST_F(InstructionRefTest, CtrlClickLooksTheWordUp) {
     // Unknown: the list holds the words that contain it; nothing is shown.
     Form5->hide();
     Form2->CaretLine = 1;
-    Form2->CtrlClickLine("ms");
-    EXPECT_EQ(items(), (Lines{"msg+", "msg="}));
+    Form2->CtrlClickLine("unplo");
+    EXPECT_EQ(items(), (Lines{"unplot", "unplot="}));
     EXPECT_FALSE(Form5->isVisible());
 
     // A word that names a file outside the help folder has no help.
