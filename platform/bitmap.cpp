@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
+#include <unordered_map>
 
 #include "common/errors.h"
 #include "common/lines.h"
@@ -40,10 +41,22 @@ QFont toQFont(const FontSpec& f) {
 
 // Text boxes measure and draw word by word; resolving a font and its metrics
 // for every word costs far more than the drawing, so the last fonts are kept.
+// Text boxes also measure the same words over and over: the widths measured
+// with a font are kept with it, up to a bound.
 struct ResolvedFont {
     FontSpec face;
     QFont font;
     QFontMetrics metrics;
+    std::unordered_map<std::string, int> widths;
+
+    int width(const std::string& text) {
+        constexpr size_t kWidthsKept = 4096;
+        if (const auto it = widths.find(text); it != widths.end()) return it->second;
+        if (widths.size() >= kWidthsKept) widths.clear();
+        const int w = metrics.horizontalAdvance(vtext::toQ(text));
+        widths.emplace(text, w);
+        return w;
+    }
 };
 
 bool sameFace(const FontSpec& a, const FontSpec& b) {
@@ -56,7 +69,7 @@ std::vector<ResolvedFont>& keptFonts() {
     return kept;
 }
 
-const ResolvedFont& resolved(const FontSpec& f) {
+ResolvedFont& resolved(const FontSpec& f) {
     constexpr size_t kKept = 8;
     std::vector<ResolvedFont>& kept = keptFonts();
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -68,7 +81,7 @@ const ResolvedFont& resolved(const FontSpec& f) {
     }
     if (kept.size() == kKept) kept.pop_back();
     QFont q = toQFont(f);
-    kept.insert(kept.begin(), ResolvedFont{f, q, QFontMetrics(q)});
+    kept.insert(kept.begin(), ResolvedFont{f, q, QFontMetrics(q), {}});
     return kept.front();
 }
 }  // namespace
@@ -249,11 +262,11 @@ void Canvas::textOut(int x, int y, const std::string& text) {
         return;
     }
     QPainter p(&bmp_.image());
-    const ResolvedFont& rf = resolved(Font);
+    ResolvedFont& rf = resolved(Font);
     p.setFont(rf.font);
     const QFontMetrics& fm = rf.metrics;
-    QString s = vtext::toQ(text);
-    QRect r(x, y, fm.horizontalAdvance(s), fm.height());
+    const QString s = vtext::toQ(text);
+    QRect r(x, y, rf.width(text), fm.height());
     if (!BrushClear) p.fillRect(r, toQColor(BrushColor));
     p.setPen(toQColor(Font.Color));
     p.drawText(x, y + fm.ascent(), s);
@@ -262,7 +275,7 @@ void Canvas::textOut(int x, int y, const std::string& text) {
 }
 
 int Canvas::textWidth(const std::string& text) const {
-    return resolved(Font).metrics.horizontalAdvance(vtext::toQ(text));
+    return resolved(Font).width(text);
 }
 
 int Canvas::textHeight(const std::string&) const { return resolved(Font).metrics.height(); }
