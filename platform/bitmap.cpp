@@ -15,6 +15,7 @@
 #include "common/lines.h"
 #include "common/numbers.h"
 #include "common/paths.h"
+#include "common/strutil.h"
 #include "common/text.h"
 #include "platform/picture_cache.h"
 #include "platform/picture_limits.h"
@@ -194,8 +195,7 @@ void Bitmap::loadFromFile(const std::string& name) {
         return true;
     }();
     (void)limited;
-    const std::string path = vpath::resolve(name);
-    setImage(vpicture::decodedOnce(path, [&] {
+    auto decodeFrom = [&name](const std::string& path) {
         QImageReader reader(QString::fromStdString(path));
         const QSize size = reader.size();
         if (size.isValid() && !vpicture::sizeAllowed(size.width(), size.height()))
@@ -206,7 +206,16 @@ void Bitmap::loadFromFile(const std::string& name) {
         if (!reader.read(&img) || !vpicture::sizeAllowed(img.width(), img.height()))
             throw EFOpenError(vpath::openErrorText(name));
         return asScreenImage(img);
-    }));
+    };
+    // A name that is exact (the usual case) is looked up once: its status
+    // serves both the look-up and the kept picture.
+    const std::string exact = vtext::toUtf8(vstr::replaceAll(name, "\\", "/"));
+    QImage img;
+    if (exact.empty() || !vpicture::decodedIfFile(exact, [&] { return decodeFrom(exact); }, img)) {
+        const std::string path = vpath::resolve(name);
+        img = vpicture::decodedOnce(path, [&] { return decodeFrom(path); });
+    }
+    setImage(img);
 }
 
 void Bitmap::saveToFile(const std::string& name) const {
