@@ -7,11 +7,15 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPainter>
+#include <QTextLayout>
+#include <memory>
+#include <unordered_map>
 
 #include "common/errors.h"
 #include "common/lines.h"
 #include "common/numbers.h"
 #include "common/paths.h"
+#include "common/strutil.h"
 #include "common/text.h"
 #include "platform/picture_cache.h"
 #include "platform/picture_limits.h"
@@ -40,10 +44,48 @@ QFont toQFont(const FontSpec& f) {
 
 // Text boxes measure and draw word by word; resolving a font and its metrics
 // for every word costs far more than the drawing, so the last fonts are kept.
+// Text boxes also measure and draw the same words over and over: the widths
+// and shapes of short texts are kept with their font, up to a bound.
+constexpr size_t kLongestKeptText = 64;
+
 struct ResolvedFont {
     FontSpec face;
     QFont font;
     QFontMetrics metrics;
+    std::unordered_map<std::string, int> widths;
+
+    int width(const std::string& text) {
+        constexpr size_t kWidthsKept = 4096;
+        if (text.size() > kLongestKeptText) return metrics.horizontalAdvance(vtext::toQ(text));
+        if (const auto it = widths.find(text); it != widths.end()) return it->second;
+        if (widths.size() >= kWidthsKept) widths.clear();
+        const int w = metrics.horizontalAdvance(vtext::toQ(text));
+        widths.emplace(text, w);
+        return w;
+    }
+
+    // The text shaped once as a single line, drawn as the painter draws a
+    // text; shaping is most of the cost of drawing a short text.
+    std::unordered_map<std::string, std::unique_ptr<QTextLayout>> layouts;
+
+    // Null for a text too long to keep, or one with control characters (line
+    // ends, tabs), which a layout may treat otherwise than the painter.
+    const QTextLayout* layout(const std::string& text) {
+        constexpr size_t kLayoutsKept = 512;
+        if (text.size() > kLongestKeptText) return nullptr;
+        if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            return nullptr;
+        if (const auto it = layouts.find(text); it != layouts.end()) return it->second.get();
+        if (layouts.size() >= kLayoutsKept) layouts.clear();
+        const QString s = vtext::toQ(text);
+        auto l = std::make_unique<QTextLayout>(s, font);
+        l->setCacheEnabled(true);
+        l->beginLayout();
+        QTextLine line = l->createLine();
+        line.setNumColumns(static_cast<int>(s.size()));
+        l->endLayout();
+        return layouts.emplace(text, std::move(l)).first->second.get();
+    }
 };
 
 bool sameFace(const FontSpec& a, const FontSpec& b) {
@@ -51,25 +93,25 @@ bool sameFace(const FontSpec& a, const FontSpec& b) {
            a.StrikeOut == b.StrikeOut && a.Name == b.Name;
 }
 
-std::vector<ResolvedFont>& keptFonts() {
-    static std::vector<ResolvedFont> kept;
+std::vector<std::unique_ptr<ResolvedFont>>& keptFonts() {
+    static std::vector<std::unique_ptr<ResolvedFont>> kept;
     return kept;
 }
 
-const ResolvedFont& resolved(const FontSpec& f) {
+ResolvedFont& resolved(const FontSpec& f) {
     constexpr size_t kKept = 8;
-    std::vector<ResolvedFont>& kept = keptFonts();
+    std::vector<std::unique_ptr<ResolvedFont>>& kept = keptFonts();
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (!sameFace(kept[i].face, f)) continue;
+        if (!sameFace(kept[i]->face, f)) continue;
         // Most recently used first.
         if (i != 0) std::rotate(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(i),
                                 kept.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        return kept.front();
+        return *kept.front();
     }
     if (kept.size() == kKept) kept.pop_back();
     QFont q = toQFont(f);
-    kept.insert(kept.begin(), ResolvedFont{f, q, QFontMetrics(q)});
-    return kept.front();
+    kept.insert(kept.begin(), std::make_unique<ResolvedFont>(ResolvedFont{f, q, QFontMetrics(q), {}, {}}));
+    return *kept.front();
 }
 }  // namespace
 
@@ -153,8 +195,7 @@ void Bitmap::loadFromFile(const std::string& name) {
         return true;
     }();
     (void)limited;
-    const std::string path = vpath::resolve(name);
-    setImage(vpicture::decodedOnce(path, [&] {
+    auto decodeFrom = [&name](const std::string& path) {
         QImageReader reader(QString::fromStdString(path));
         const QSize size = reader.size();
         if (size.isValid() && !vpicture::sizeAllowed(size.width(), size.height()))
@@ -165,7 +206,16 @@ void Bitmap::loadFromFile(const std::string& name) {
         if (!reader.read(&img) || !vpicture::sizeAllowed(img.width(), img.height()))
             throw EFOpenError(vpath::openErrorText(name));
         return asScreenImage(img);
-    }));
+    };
+    // A name that is exact (the usual case) is looked up once: its status
+    // serves both the look-up and the kept picture.
+    const std::string exact = vtext::toUtf8(vstr::replaceAll(name, "\\", "/"));
+    QImage img;
+    if (exact.empty() || !vpicture::decodedIfFile(exact, [&] { return decodeFrom(exact); }, img)) {
+        const std::string path = vpath::resolve(name);
+        img = vpicture::decodedOnce(path, [&] { return decodeFrom(path); });
+    }
+    setImage(img);
 }
 
 void Bitmap::saveToFile(const std::string& name) const {
@@ -249,20 +299,25 @@ void Canvas::textOut(int x, int y, const std::string& text) {
         return;
     }
     QPainter p(&bmp_.image());
-    const ResolvedFont& rf = resolved(Font);
+    ResolvedFont& rf = resolved(Font);
     p.setFont(rf.font);
     const QFontMetrics& fm = rf.metrics;
-    QString s = vtext::toQ(text);
-    QRect r(x, y, fm.horizontalAdvance(s), fm.height());
+    QRect r(x, y, rf.width(text), fm.height());
     if (!BrushClear) p.fillRect(r, toQColor(BrushColor));
     p.setPen(toQColor(Font.Color));
-    p.drawText(x, y + fm.ascent(), s);
+    // The line's own ascent is taken off so that the baseline falls where the
+    // painter puts a text written at (x, y + ascent): the same pixels.
+    if (const QTextLayout* shaped = rf.layout(text)) {
+        if (shaped->lineCount() > 0) shaped->draw(&p, QPointF(x, y + fm.ascent() - shaped->lineAt(0).ascent()));
+    } else {
+        p.drawText(x, y + fm.ascent(), vtext::toQ(text));
+    }
     PenX = x + r.width();
     PenY = y;
 }
 
 int Canvas::textWidth(const std::string& text) const {
-    return resolved(Font).metrics.horizontalAdvance(vtext::toQ(text));
+    return resolved(Font).width(text);
 }
 
 int Canvas::textHeight(const std::string&) const { return resolved(Font).metrics.height(); }

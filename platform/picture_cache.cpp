@@ -42,11 +42,7 @@ bool stampOf(const std::string& path, Stamp& s) {
     return true;
 }
 
-}  // namespace
-
-QImage decodedOnce(const std::string& path, const std::function<QImage()>& decode) {
-    Stamp now;
-    if (!stampOf(path, now)) return decode();
+QImage keptOrDecoded(const std::string& path, const Stamp& now, const std::function<QImage()>& decode) {
     auto& list = kept();
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->path != path) continue;
@@ -71,6 +67,21 @@ QImage decodedOnce(const std::string& path, const std::function<QImage()>& decod
             ++it;
     }
     return image;
+}
+
+}  // namespace
+
+QImage decodedOnce(const std::string& path, const std::function<QImage()>& decode) {
+    QImage image;
+    if (!decodedIfFile(path, decode, image)) return decode();
+    return image;
+}
+
+bool decodedIfFile(const std::string& path, const std::function<QImage()>& decode, QImage& out) {
+    Stamp now;
+    if (!stampOf(path, now)) return false;
+    out = keptOrDecoded(path, now, decode);
+    return true;
 }
 
 void forgetDecoded() { kept().clear(); }

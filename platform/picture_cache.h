@@ -13,6 +13,10 @@ namespace vpicture {
 // is kept. What decode() throws reaches the caller and nothing is kept.
 QImage decodedOnce(const std::string& path, const std::function<QImage()>& decode);
 
+// As decodedOnce when path names a regular file, with the picture in out;
+// otherwise false, and nothing is decoded.
+bool decodedIfFile(const std::string& path, const std::function<QImage()>& decode, QImage& out);
+
 // Forgets every kept picture.
 void forgetDecoded();
 

@@ -67,7 +67,13 @@ void TForm1::LoadImage(const std::string& file, Picture* picture) {
         loadByExtension(ImageDir, file, target->bitmap(), true);
         target->update();
     }
-    vapp::processMessages();
+    // A load into the hidden loading buffer changes nothing on the windows
+    // until the runner presents the page, so pending events wait for the next
+    // pass when one was made a moment ago: a script drawing many pictures stays
+    // cheap, and the windows stay as responsive as a person can tell.
+    constexpr long long kBufferEventMs = 5;
+    const bool intoBuffer = !file.empty() && (picture == BufShp || into != Into::Picture);
+    if (!intoBuffer || vapp::msSinceEventPass() >= kBufferEventMs) vapp::processMessages();
     Bitmap& buf = BufShp->bitmap();
     buf.pixelFormat = PixelFormat::pf24bit;
     buf.Transparent = true;

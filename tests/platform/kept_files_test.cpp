@@ -51,6 +51,13 @@ TEST(KeptPictures, AChangedFileIsReadAgain) {
     ASSERT_EQ(inodeOf(file), before);
     EXPECT_EQ(loaded(file), kGreen);
 
+    // Backslashes or another letter case still find the file.
+    ::mkdir((dir.path() + "Fotos").c_str(), 0700);
+    writeBmp(dir.path() + "Fotos/r.bmp", kRed);
+    EXPECT_EQ(loaded(dir.path() + "Fotos\\r.bmp"), kRed);
+    EXPECT_EQ(loaded(dir.path() + "fotos\\R.BMP"), kRed);
+    EXPECT_EQ(loaded(dir.path() + "P.BMP"), kGreen);
+
     // A file that is gone is an error, not the picture it once held.
     std::remove(file.c_str());
     Bitmap b;
