@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "interpreter/screen_support.h"
 #include "interpreter/words.h"
+#include "platform/controls.h"
 #include "player/form1.h"
 
 
@@ -43,13 +44,6 @@ std::optional<int> surfaceSide(const std::string& text) {
     const auto v = vstr::tryToInt(text);
     if (!v || *v < 0 || *v > vscreen::kMaxSide) return std::nullopt;
     return v;
-}
-
-void setTextColour(QWidget* w, TColor c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c));
-    pal.setColor(QPalette::Text, toQColor(c));
-    w->setPalette(pal);
 }
 
 // "###.###,##": grouped whole part without leading zeros, "." and up to five
@@ -158,7 +152,7 @@ TForm3::Flow TForm3::DoDefArea() {
     }
     if (!Prm6.empty()) {
         if (auto c = colourOf(Prm6)) {
-            if (!screen) setTextColour(control, *c);
+            if (!screen) setWidgetTextColor(control, *c);
             eachCanvas([&](Bitmap& b) {
                 b.canvas().Font.Color = *c;
                 if (screen) b.canvas().PenColor = *c;

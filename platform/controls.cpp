@@ -94,6 +94,13 @@ QFont pixelFont(const char* family, int px, bool bold, bool italic) {
     return f;
 }
 
+void setWidgetTextColor(QWidget* w, TColor c) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, toQColor(c));
+    pal.setColor(QPalette::Text, toQColor(c));
+    w->setPalette(pal);
+}
+
 void setWidgetColor(QWidget* w, TColor c) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, toQColor(c));

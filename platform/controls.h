@@ -71,5 +71,7 @@ QFont pixelFont(const char* family, int px, bool bold = false, bool italic = fal
 
 // Applies a colour to a widget's background.
 void setWidgetColor(QWidget* w, TColor c);
+// Applies a colour to a widget's text.
+void setWidgetTextColor(QWidget* w, TColor c);
 // Applies a font description (name, size, colour, style) to a widget.
 void setWidgetFont(QWidget* w, const FontSpec& f);

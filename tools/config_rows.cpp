@@ -35,13 +35,6 @@ void setFontSize(QWidget* w, int points) {
     w->setFont(f);
 }
 
-void setFontColour(QWidget* w, TColor c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c));
-    pal.setColor(QPalette::Text, toQColor(c));
-    w->setPalette(pal);
-}
-
 void setBold(QWidget* w, bool on) {
     QFont f = w->font();
     f.setBold(on);
@@ -244,7 +237,7 @@ const std::vector<EditRow>& editRows() {
         {"Edit3", F(Edit3), SL::MsgTextColor, Kind::Colour, "Cor do texto da área de mensagens alterado.", false,
          F(Shape4),
          [](TForm2&, const Value& v) -> R {
-             setFontColour(player().Msg, v.c);
+             setWidgetTextColor(player().Msg, v.c);
              return none;
          }},
         {"Edit4", F(Edit4), SL::MsgBgColor, Kind::Colour, "Cor do fundo da área de mensagens foi alterada.", false,
@@ -291,7 +284,7 @@ const std::vector<EditRow>& editRows() {
         {"INPTcrt", F(INPTcrt), SL::InputTextColor, Kind::Colour, "Cor da fonte da área de comandos foi alterada.",
          true, F(INPTsh1),
          [](TForm2&, const Value& v) -> R {
-             setFontColour(player().Input, v.c);
+             setWidgetTextColor(player().Input, v.c);
              return none;
          }},
         {"INPTfnd", F(INPTfnd), SL::InputBgColor, Kind::Colour, "Cor da área de comandos foi alterada.", true,
@@ -388,7 +381,7 @@ const std::vector<EditRow>& editRows() {
         {"BTFIMcrt", F(BTFIMcrt), SL::EndTextColor, Kind::Colour, "Cor da fonte do botão de encerramento alterada.",
          true, F(BTFIMshp),
          [](TForm2& f, const Value& v) -> R {
-             setFontColour(player().lbFim, v.c);
+             setWidgetTextColor(player().lbFim, v.c);
              f.BTFIMcrt->setFocus();
              return none;
          }},
@@ -465,8 +458,8 @@ const std::vector<ChartRow>& chartRows() {
          [](TForm2&, TColor c) { setWidgetColor(&player(), c); }},
         {"Image2", F(Image2), SL::TextColor, F(TXTcor), F(TXTshp), "Cor default de texto alterada.", true,
          [](TForm2& f, TColor c) {
-             setFontColour(f.Ex1, c);
-             setFontColour(player().Abok1, c);
+             setWidgetTextColor(f.Ex1, c);
+             setWidgetTextColor(player().Abok1, c);
          }},
         {"Image3", F(Image3), SL::BgColor, F(FNDcor), F(FNDshp), "Cor default de fundo alterada.", true,
          [](TForm2& f, TColor c) {
@@ -474,16 +467,16 @@ const std::vector<ChartRow>& chartRows() {
              player().Abok1->setColor(c);
          }},
         {"Image4", F(Image4), SL::LinkColor, F(LNKcor), F(LNKshp), "Cor default de link alterada.", true,
-         [](TForm2& f, TColor c) { setFontColour(f.Ex2, c); }},
+         [](TForm2& f, TColor c) { setWidgetTextColor(f.Ex2, c); }},
         {"Image5", F(Image5), SL::VLinkColor, F(VZKcor), F(VZKshp), "Cor default de link vizitado alterada.", true,
-         [](TForm2& f, TColor c) { setFontColour(f.Ex3, c); }},
+         [](TForm2& f, TColor c) { setWidgetTextColor(f.Ex3, c); }},
         {"Image10", F(Image10), SL::MsgTextColor, F(Edit3), F(Shape4), "Cor do texto da área de mensagens foi alterada.",
-         false, [](TForm2&, TColor c) { setFontColour(player().Msg, c); }},
+         false, [](TForm2&, TColor c) { setWidgetTextColor(player().Msg, c); }},
         {"Image11", F(Image11), SL::MsgBgColor, F(Edit4), F(Shape5), "Cor do fundo da área de mensagens alterado.",
          false, [](TForm2&, TColor c) { setWidgetColor(player().Msg, c); }},
         {"Image16", F(Image16), SL::InputTextColor, F(INPTcrt), F(INPTsh1),
          "Cor do texto da área de comandos foi alterada.", false,
-         [](TForm2&, TColor c) { setFontColour(player().Input, c); }},
+         [](TForm2&, TColor c) { setWidgetTextColor(player().Input, c); }},
         {"Image17", F(Image17), SL::InputBgColor, F(INPTfnd), F(INPTshp), "Cor do fundo da área de comandos foi alterada.",
          false, [](TForm2&, TColor c) { setWidgetColor(player().Input, c); }},
         {"Image18", F(Image18), SL::FuncColor, F(FNCcor), F(FNCshp), "Cor do do fundo da área de funções foi alterada.",
@@ -494,7 +487,7 @@ const std::vector<ChartRow>& chartRows() {
          }},
         {"Image19", F(Image19), SL::EndTextColor, F(BTFIMcrt), F(BTFIMshp),
          "Cor da fonte do botão de encerramento alterada.", true,
-         [](TForm2&, TColor c) { setFontColour(player().lbFim, c); }},
+         [](TForm2&, TColor c) { setWidgetTextColor(player().lbFim, c); }},
     };
     return rows;
 }

@@ -7,6 +7,7 @@
 #include "common/settings_lines.h"
 #include "common/strutil.h"
 #include "common/text.h"
+#include "platform/controls.h"
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form9.h"
@@ -52,13 +53,6 @@ void setFontStyle(QWidget* w, const vsettings::Style& s) {
     f.setItalic(s.italic);
     f.setUnderline(s.underline);
     w->setFont(f);
-}
-
-void setFontColour(QWidget* w, TColor c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(c));
-    pal.setColor(QPalette::Text, toQColor(c));
-    w->setPalette(pal);
 }
 
 }  // namespace
@@ -209,7 +203,7 @@ void TMenu2::applySettingsToScreen() {
     msg->setVisible(settingFlag(SL::MsgShown));
     setFontName(msg, f.Setting(SL::MsgFontName));
     setFontSize(msg, settingInt(SL::MsgFontSize));
-    setFontColour(msg, settingColour(SL::MsgTextColor));
+    setWidgetTextColor(msg, settingColour(SL::MsgTextColor));
     setWidgetColor(msg, settingColour(SL::MsgBgColor));
     setFontStyle(msg, vsettings::style(f.Setting(SL::MsgStyle)));
 
@@ -222,7 +216,7 @@ void TMenu2::applySettingsToScreen() {
     setFontName(input, f.Setting(SL::InputFontName));
     setFontSize(input, settingInt(SL::InputFontSize));
     setFontStyle(input, vsettings::style(f.Setting(SL::InputStyle)));
-    setFontColour(input, settingColour(SL::InputTextColor));
+    setWidgetTextColor(input, settingColour(SL::InputTextColor));
     setWidgetColor(input, settingColour(SL::InputBgColor));
 
     QWidget* functions = f.Abok2;
@@ -251,7 +245,7 @@ void TMenu2::applySettingsToScreen() {
     end->move(settingInt(SL::EndBtnLeft) + f.btFim->width() + 5, end->y());
     setFontName(end, f.Setting(SL::EndFontName));
     setFontSize(end, settingInt(SL::EndFontSize));
-    setFontColour(end, settingColour(SL::EndTextColor));
+    setWidgetTextColor(end, settingColour(SL::EndTextColor));
     end->adjustSize();
 
     // The edit button is for the player outside the editor: out of sight here.
