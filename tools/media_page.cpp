@@ -122,7 +122,8 @@ void TForm2::createMediaPage(QWidget* page) {
     G2->setObjectName("G2");
     G2->setGeometry(5, 132, 189, 8);
     G2->setTextVisible(false);
-    G2->setRange(0, 0);
+    G2->setRange(0, 1);  // empty until a music plays
+    G2->setValue(0);
     vpage::label(sounds, nullptr, "Looping:", 5, 150);
     Lpx = vpage::label(sounds, nullptr, "não", 70, 150);
     Lpx->setCursor(Qt::PointingHandCursor);

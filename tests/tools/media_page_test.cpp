@@ -84,6 +84,8 @@ TEST_F(MediaPage, OnlyLowerCaseMp3GoesToTheMusicPlayer) {
     vtest::writeFile(advDir() + "b.mp3", vtest::mp3Bytes(20));  // about 522 ms
     vtest::writeFile(advDir() + "c.avi", "x");
     Menu2->Short3Click();
+    EXPECT_EQ(Form2->G2->value(), Form2->G2->minimum());  // empty, not a busy sign
+    EXPECT_GT(Form2->G2->maximum(), 0);
     EXPECT_EQ(listed(), (Lines{"a.MP3", "b.mp3", "c.avi"}));
     Form3->Deck1.FileName.clear();
     choose("a.MP3");
