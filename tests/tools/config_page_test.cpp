@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "platform/app.h"
 #include "player/form1.h"
+#include "tests/sound_files.h"
 #include "tests/support.h"
 #include "tools/config_rows.h"
 #include "tools/form2.h"
@@ -28,28 +29,6 @@ TColor colourOf(const QWidget* w, QPalette::ColorRole role) {
 }
 std::string s(int v) { return std::to_string(v); }
 std::string s(TColor c, bool) { return vcolour::toText(c); }
-
-// A 16-bit mono wave of ms milliseconds of silence.
-std::string waveBytes(int ms) {
-    const int rate = 8000, samples = rate * ms / 1000, data = samples * 2;
-    std::string b;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF); };
-    b += "RIFF";
-    u32(36 + data);
-    b += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    b += "data";
-    u32(data);
-    b += std::string(static_cast<size_t>(data), '\0');
-    return b;
-}
 
 }  // namespace
 
@@ -67,7 +46,7 @@ protected:
         red.fill(vcolour::rgb(255, 0, 0));
         red.saveToFile(adv() + "p.bmp");
         red.saveToFile(adv() + "U-bt.bmp");
-        vtest::writeFile(adv() + "abre.wav", waveBytes(150));
+        vtest::writeFile(adv() + "abre.wav", vtest::waveBytes(150));
         open("teste");
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
