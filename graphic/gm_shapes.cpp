@@ -127,32 +127,31 @@ Box ordered(Box b) {
 
 }  // namespace
 
-Flow TForm17::DoEllipse() {
-    const Box b = ordered(shapeBox(*this, Param));
-    const TColor colour = colourOr(Form3->RegValueOf(Param[4]), Form1->TextColor);
-    const int width = Scaled(PixelSize);
-    Buf.canvas().PenWidth = std::clamp(width, 0, kMaxPen);
-    if (Buf.empty() || b.x2 - b.x1 < 1 || b.y2 - b.y1 < 1) return Flow::Done;
-    QPainter p(&Buf.image());
+// An outline of the box in the register's colour, at the scaled pen width.
+namespace {
+template <typename Draw>
+void drawOutline(TForm17& f, bool setsBrush, Draw draw) {
+    const Box b = ordered(shapeBox(f, f.Param));
+    const TColor colour = colourOr(Form3->RegValueOf(f.Param[4]), Form1->TextColor);
+    const int width = f.Scaled(f.PixelSize);
+    f.Buf.canvas().PenWidth = std::clamp(width, 0, kMaxPen);
+    if (setsBrush) f.Buf.canvas().BrushColor = vcolour::fromText(Form1->BgColor);
+    if (f.Buf.empty() || b.x2 - b.x1 < 1 || b.y2 - b.y1 < 1) return;
+    QPainter p(&f.Buf.image());
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(shapePen(colour, width));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRect(b.x1, b.y1, b.x2 - b.x1 - 1, b.y2 - b.y1 - 1));
+    draw(p, QRect(b.x1, b.y1, b.x2 - b.x1 - 1, b.y2 - b.y1 - 1));
+}
+}  // namespace
+
+Flow TForm17::DoEllipse() {
+    drawOutline(*this, false, [](QPainter& p, const QRect& r) { p.drawEllipse(r); });
     return Flow::Done;
 }
 
 Flow TForm17::DoRect() {
-    const Box b = ordered(shapeBox(*this, Param));
-    const TColor colour = colourOr(Form3->RegValueOf(Param[4]), Form1->TextColor);
-    const int width = Scaled(PixelSize);
-    Buf.canvas().PenWidth = std::clamp(width, 0, kMaxPen);
-    Buf.canvas().BrushColor = vcolour::fromText(Form1->BgColor);
-    if (Buf.empty() || b.x2 - b.x1 < 1 || b.y2 - b.y1 < 1) return Flow::Done;
-    QPainter p(&Buf.image());
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(shapePen(colour, width));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(b.x1, b.y1, b.x2 - b.x1 - 1, b.y2 - b.y1 - 1));
+    drawOutline(*this, true, [](QPainter& p, const QRect& r) { p.drawRect(r); });
     return Flow::Done;
 }
 
