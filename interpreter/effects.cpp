@@ -1,6 +1,8 @@
 #include "interpreter/effects.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -190,8 +192,11 @@ Kernel KernelInit(const std::array<float, 9>& weights) {
     return k;
 }
 
-void Convolve3x3(Bitmap& bitmap, const Kernel& kernel, float divisor, float bias) {
-    if (divisor == 0.0f) divisor = 1.0f;
+namespace {
+
+// The general convolution in single precision, for kernels with fractional
+// weights or weights that differ between the channels.
+void convolveFloat(Bitmap& bitmap, const Kernel& kernel, float divisor, float bias) {
     const Rows r = writable(bitmap);
     if (!r.base) return;
     const QImage copy = bitmap.image().copy();
@@ -219,6 +224,102 @@ void Convolve3x3(Bitmap& bitmap, const Kernel& kernel, float divisor, float bias
             out[x * 4 + 3] = 255;
         }
     }
+}
+
+// Whole-number weights, the same for the three channels, whose magnitudes add
+// up to at most 64: a channel's sum then fits 16 bits with room for a bias.
+// weights[(dx + 1) * 3 + (dy + 1)].
+constexpr int kMaxWeightSum = 64;
+
+bool wholeWeights(const Kernel& kernel, int (&weights)[9]) {
+    int total = 0;
+    for (size_t i = 0; i < 9; ++i) {
+        const float w = kernel[i * 3];
+        if (kernel[i * 3 + 1] != w || kernel[i * 3 + 2] != w) return false;
+        if (!(w >= -kMaxWeightSum && w <= kMaxWeightSum) || w != static_cast<float>(static_cast<int>(w))) return false;
+        weights[i] = static_cast<int>(w);
+        total += std::abs(weights[i]);
+    }
+    return total <= kMaxWeightSum;
+}
+
+// The whole-number convolution over rows. The sums of whole weights and bytes
+// are exact in single precision too, so each possible sum is mapped to its
+// byte once with the general routine's own arithmetic; with divisor 1 and a
+// whole bias that mapping is a plain clamp. Each row is copied, with a blank
+// pixel at both ends, before it is overwritten; rows outside the picture are
+// blank: neighbours outside count as nothing, without a test per pixel.
+void convolveWhole(Bitmap& bitmap, const int (&weights)[9], float divisor, float bias) {
+    const Rows r = writable(bitmap);
+    if (!r.base) return;
+    const int n = r.w * 4;
+    const size_t padded = static_cast<size_t>(n) + 8;
+    std::vector<std::uint8_t> rows(padded * 4, 0);
+    std::uint8_t* blank = rows.data() + padded * 3;
+    std::uint8_t* above = blank;
+    std::uint8_t* here = rows.data();
+    std::uint8_t* below = rows.data() + padded;
+    std::uint8_t* spare = rows.data() + padded * 2;
+    std::memcpy(here + 4, r.row(0), static_cast<size_t>(n));
+    std::vector<std::int16_t> sum(static_cast<size_t>(n));
+
+    int lowest = 0, highest = 0;
+    for (const int w : weights) (w < 0 ? lowest : highest) += w * 255;
+    const bool clampOnly = divisor == 1.0f && bias >= -1024.0f && bias <= 1024.0f &&
+                           bias == static_cast<float>(static_cast<int>(bias));
+    const auto whole = static_cast<std::int16_t>(clampOnly ? static_cast<int>(bias) : 0);
+    std::vector<std::uint8_t> byteOf;
+    if (!clampOnly) {
+        byteOf.resize(static_cast<size_t>(highest - lowest) + 1);
+        for (int v = lowest; v <= highest; ++v)
+            byteOf[static_cast<size_t>(v - lowest)] = static_cast<std::uint8_t>(
+                std::clamp(static_cast<float>(v) / divisor + bias, 0.0f, 255.0f));
+    }
+
+    for (int y = 0; y < r.h; ++y) {
+        if (y + 1 < r.h)
+            std::memcpy(below + 4, r.row(y + 1), static_cast<size_t>(n));
+        else
+            below = blank;
+        std::fill(sum.begin(), sum.end(), whole);
+        std::int16_t* const s = sum.data();
+        const std::uint8_t* const source[3] = {above + 4, here + 4, below + 4};
+        for (int dy = 0; dy < 3; ++dy) {
+            const auto left = static_cast<std::int16_t>(weights[dy]);
+            const auto mid = static_cast<std::int16_t>(weights[3 + dy]);
+            const auto right = static_cast<std::int16_t>(weights[6 + dy]);
+            if (left == 0 && mid == 0 && right == 0) continue;
+            const std::uint8_t* const p = source[dy];
+            for (int i = 0; i < n; ++i)
+                s[i] = static_cast<std::int16_t>(s[i] + left * p[i - 4] + mid * p[i] + right * p[i + 4]);
+        }
+        std::uint8_t* const out = r.row(y);
+        if (clampOnly) {
+            for (int i = 0; i < n; ++i)
+                out[i] = static_cast<std::uint8_t>(s[i] < 0 ? 0 : (s[i] > 255 ? 255 : s[i]));
+        } else {
+            const std::uint8_t* const map = byteOf.data() - lowest;
+            for (int i = 0; i < n; ++i) out[i] = map[s[i]];
+        }
+        QRgb* const px = r.px(y);
+        for (int x = 0; x < r.w; ++x) px[x] |= kOpaque;
+        // Rotate: the row above is done with; its buffer takes the next row.
+        std::uint8_t* const freed = above == blank ? spare : above;
+        above = here;
+        here = below;
+        below = freed;
+    }
+}
+
+}  // namespace
+
+void Convolve3x3(Bitmap& bitmap, const Kernel& kernel, float divisor, float bias) {
+    if (divisor == 0.0f) divisor = 1.0f;
+    int weights[9];
+    if (wholeWeights(kernel, weights) && std::isfinite(divisor) && std::isfinite(bias))
+        convolveWhole(bitmap, weights, divisor, bias);
+    else
+        convolveFloat(bitmap, kernel, divisor, bias);
 }
 
 void Blur(Bitmap& bitmap) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "common/colour.h"
@@ -37,6 +40,30 @@ bool samePixels(const Bitmap& a, const Bitmap& b) {
         for (int x = 0; x < a.width(); ++x)
             if (px(a, x, y) != px(b, x, y)) return false;
     return true;
+}
+
+// The convolution's rule pixel by pixel, in single precision: weight
+// (dx + 1) * 3 + (dy + 1) for the neighbour at (x + dx, y + dy) inside the picture.
+Bitmap convolved(const Bitmap& b, const std::array<float, 9>& w, float divisor, float bias) {
+    if (divisor == 0) divisor = 1;
+    Bitmap out = b;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            int v[3];
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0;
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= b.width() || ny >= b.height()) continue;
+                        sum += static_cast<float>((px(b, nx, ny) >> (8 * c)) & 255) *
+                               w[static_cast<size_t>((dx + 1) * 3 + dy + 1)];
+                    }
+                v[c] = static_cast<int>(std::clamp(sum / divisor + bias, 0.0f, 255.0f));
+            }
+            out.canvas().setPixel(x, y, vcolour::rgb(v[0], v[1], v[2]));
+        }
+    return out;
 }
 
 }  // namespace
@@ -94,6 +121,36 @@ TEST(Effects, Convolutions) {
     Bitmap flat3 = filled(3, 3, grey(90));
     vfx::Convolve3x3(flat3, vfx::KernelInit({-1, 0, 0, 0, 3, 0, 0, 0, -1}), 0, 0);
     EXPECT_EQ(px(flat3, 1, 1), grey(90));
+}
+
+TEST(Effects, ConvolutionsFollowTheRuleWithEveryKernel) {
+    // Whole weights (the sharpen and emboss kernels, a lopsided one that tells
+    // dx from dy) and weights the whole-number rows do not take (too large in
+    // sum, fractional), with divisors and biases whole, fractional and 0.
+    const std::array<float, 9> kernels[] = {
+        {-1, 0, 0, 0, 3, 0, 0, 0, -1}, {-1, -1, 0, -1, 0, 1, 0, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1},
+        {0, 1, 2, -3, 4, 0, 0, 0, -1}, {-8, 8, -8, 8, 32, 8, -8, 8, -8}, {0.5f, 0, 1.5f, 0, 1, 0, -0.5f, 0, 0},
+    };
+    const std::pair<float, float> divisorBias[] = {{1, 0}, {1, 128}, {3, 0}, {0, 0}, {2, -20}, {1, 0.5f}, {7, 100}};
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 4}, {4, 1}, {2, 3}, {13, 7}};
+    for (size_t k = 0; k < std::size(kernels); ++k)
+        for (const auto& [divisor, bias] : divisorBias)
+            for (const auto& [w, h] : sizes) {
+                SCOPED_TRACE(testing::Message() << "kernel " << k << ", divisor " << divisor << ", bias " << bias
+                                                << ", " << w << "x" << h);
+                const Bitmap picture = pattern(w, h, static_cast<int>(k) + w);
+                Bitmap b = picture;
+                vfx::Convolve3x3(b, vfx::KernelInit(kernels[k]), divisor, bias);
+                EXPECT_TRUE(samePixels(b, convolved(picture, kernels[k], divisor, bias)));
+            }
+    // The filters are these kernels.
+    const Bitmap picture = pattern(9, 5, 4);
+    Bitmap b = picture;
+    vfx::Sharpen(b, 3);
+    EXPECT_TRUE(samePixels(b, convolved(picture, kernels[0], 3, 0)));
+    b = picture;
+    vfx::Emboss(b, 100);
+    EXPECT_TRUE(samePixels(b, convolved(picture, kernels[1], 1, 100)));
 }
 
 TEST(Effects, GreyTintBrightness) {
