@@ -76,11 +76,6 @@ int toInt(std::string_view s) {
     throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
 }
 
-int toIntDef(std::string_view s, int def) {
-    auto v = tryToInt(s);
-    return v ? *v : def;
-}
-
 std::string intToStr(long long v) { return std::to_string(v); }
 
 std::optional<double> tryToFloat(std::string_view s) {

@@ -1,5 +1,6 @@
 // The system's string and number rules, done once and without the locale.
 #pragma once
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,30 @@ std::string trimRight(std::string_view s);
 std::optional<int> tryToInt(std::string_view s);
 // As tryToInt, raising EConvertError ("'s' is not a valid integer value").
 int toInt(std::string_view s);
-int toIntDef(std::string_view s, int def);
+// As tryToInt, def for a text that is no number. Up to nine plain decimal
+// digits, the texts scripts use all the time (a register's number, a counter),
+// are read here without the call: they cannot overflow.
+inline int toIntDef(std::string_view s, int def) {
+    if (!s.empty() && s.size() <= 9) {
+        int n = 0;
+        size_t k = 0;
+        for (; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k) n = n * 10 + (s[k] - '0');
+        if (k == s.size()) return n;
+    }
+    const std::optional<int> v = tryToInt(s);
+    return v ? *v : def;
+}
 std::string intToStr(long long v);
+// Appends intToStr(v) to out without a string of its own (trace texts in hot loops).
+inline void appendInt(std::string& out, long long v) {
+    if (v >= 0 && v < 10) {
+        out.push_back(static_cast<char>('0' + v));
+        return;
+    }
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
 
 // Fractional-number reading with "." as the decimal separator: blanks around it,
 // an optional sign, digits with an optional fraction and exponent. Anything else
@@ -30,6 +53,17 @@ std::optional<double> tryToFloat(std::string_view s);
 // no point for whole values, exponent notation ("1E20", "3.33333333333333E-6")
 // only for more than 15 digits before the point or a magnitude below 0.00001.
 std::string floatToStr(double v);
+
+// A quick hash for short texts (instruction words, labels) in lookup tables:
+// FNV-1a. Transparent, so that a string_view finds a string key.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept {
+        unsigned long long h = 14695981039346656037ull;
+        for (const unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
 
 // 1-based position of sub in s, 0 when absent (as scripts count).
 int pos(std::string_view sub, std::string_view s);

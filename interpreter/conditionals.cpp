@@ -15,14 +15,18 @@ int number(const std::string& s) { return vstr::toIntDef(s, 0); }
 
 // Register index rule: appends the index to the trace text; false (with the
 // message appended) when it is out of range.
-bool registerIndex(TForm3& f, const std::string& text, int& r) {
-    r = number(text);
-    f.TraceLine += vstr::intToStr(r);
+bool registerInRange(TForm3& f, int r) {
+    vstr::appendInt(f.TraceLine, r);
     if (r < 0 || r > Form1->RegisterCount) {
         f.TraceLine += W(" <--- registrador fora de faixa");
         return false;
     }
     return true;
+}
+
+bool registerIndex(TForm3& f, const std::string& text, int& r) {
+    r = number(text);
+    return registerInRange(f, r);
 }
 
 const std::string& registerText(int r) { return at(Form1->Registers, r); }
@@ -80,10 +84,10 @@ TForm3::Flow TForm3::DoIfMode() {
 
 TForm3::Flow TForm3::DoIfReg() {
     CountInstruction();
-    int r;
-    if (!registerIndex(*this, RegIndexOf(Prm1), r)) return Flow::Done;
-    Prm2 = RegValueOf(Prm2);
-    Prm3 = RegValueOf(Prm3);
+    const int r = RegIndexNumber(Prm1);
+    if (!registerInRange(*this, r)) return Flow::Done;
+    ResolveValue(Prm2);
+    ResolveValue(Prm3);
     return ConditionalJump(compareRegister(Cmd.back(), registerText(r), Prm2), Prm3);
 }
 
@@ -145,11 +149,17 @@ TForm3::Flow TForm3::DoIfModN() {
 
 TForm3::Flow TForm3::DoIf() {
     CountInstruction();
-    int r;
-    if (!registerIndex(*this, RegIndexOf(Prm1), r)) return Flow::Done;
-    for (int k = 2; k <= 9; ++k) Prm(k) = RegValueOf(Prm(k));
-    TraceLine += "," + Prm2 + "+" + Prm3;
-    for (int k = 4; k <= 9; ++k) TraceLine += "," + Prm(k);
+    const int r = RegIndexNumber(Prm1);
+    if (!registerInRange(*this, r)) return Flow::Done;
+    for (std::string* p : {&Prm2, &Prm3, &Prm4, &Prm5, &Prm6, &Prm7, &Prm8, &Prm9}) ResolveValue(*p);
+    TraceLine += ',';
+    TraceLine += Prm2;
+    TraceLine += '+';
+    TraceLine += Prm3;
+    for (const std::string* p : {&Prm4, &Prm5, &Prm6, &Prm7, &Prm8, &Prm9}) {
+        TraceLine += ',';
+        if (!p->empty()) TraceLine += *p;
+    }
     if (!compareRegister(Cmd.back(), registerText(r), Prm2)) return Flow::Done;
     return InlineConditional(3, false);
 }

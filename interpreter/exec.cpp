@@ -1,8 +1,10 @@
 // Line execution: trimming, the trace text, empty, label and comment lines, the
 // bar prefix, the split into instruction word and parameters, the parameter
 // references and the dispatch through the word table.
-#include <charconv>
+#include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "common/errors.h"
 #include "common/strutil.h"
@@ -15,7 +17,7 @@ namespace {
 using vstr::trimInPlace;
 
 // "msg+" and "msg=" take the whole rest of the line as their one parameter.
-bool takesWholeText(const std::string& cmd) {
+bool takesWholeText(std::string_view cmd) {
     return cmd.size() == 4 && cmd.compare(0, 3, "msg") == 0 && (cmd[3] == '+' || cmd[3] == '=');
 }
 
@@ -72,69 +74,40 @@ std::string& TForm3::Prm(int k) {
     return this->*kPrm[k - 1];
 }
 
-int TForm3::Exec() {
-    // Labels are looked up in the lines a floating window handed over with this
-    // call only; a run nested in it (during a pause) uses the main script again.
-    struct LabelScope {
-        TForm3& f;
-        const Lines* saved;
-        ~LabelScope() { f.activeLabelLines_ = saved; }
-    } labelScope{*this, activeLabelLines_};
-    activeLabelLines_ = std::exchange(LabelLines, nullptr);
-    // Line entry: a goto or a text block that goes on with a further line
-    // comes back here within the same call.
-    for (;;) {
-        trimInPlace(Linha);
-        beginTrace(Form1->ScriptLine);
-        if (Linha.empty()) return 0;
-        Cmd.clear();
+namespace {
 
-        const char first = Linha[0];
-        if (first == ':' || first == '/' || first == ';') {
-            TraceLine += Linha;
-            if (first == ':' && Tracing()) {
-                TraceLine += " <-";
-                TraceLine += LabelReferences(Linha);
-            }
-            return 0;
-        }
-        if (first == '|') {
-            // A bar line runs even what would be a label or a comment.
-            Linha.erase(0, 1);
-            trimInPlace(Linha);
-            if (Linha.empty()) return 0;
-        }
+// A part of a line: where it starts in the line's text, and its length.
+struct Slice {
+    uint32_t pos = 0, len = 0;
+};
 
-        Flow flow;
-        if (Linha[0] == '\'') {
-            flow = RunTextBlock();
-        } else {
-            splitLine();
-            flow = DispatchWord();
-        }
-        if (flow != Flow::NextLine) return 0;
-        // A chain of jumps stays inside this call: the exit button and the
-        // program's end must still be able to stop it.
-        if (vapp::keepResponsive() && (vapp::terminated() || Form1->ScriptLine < 0 ||
-                                       Form1->ScriptLine >= static_cast<int>(Form1->ScriptLines.size())))
-            return 0;
-    }
-}
+// One line as the line entry and the split make of it, found once: the kind of
+// line, the trace text's start, the instruction word and its handler, where
+// each parameter lies and which are «#n» references (resolved when the line
+// runs, as the registers stand then), and what Linha keeps after the split.
+struct LineCode {
+    enum class Kind : uint8_t { Empty, Mark, TextBlock, Word };
+    struct Param {
+        Slice text;             // without the "#" of a reference
+        bool reference = false;
+        int reg = 0;            // the reference's register number
+    };
+    Kind kind = Kind::Empty;
+    bool clearsCmd = false;     // every line but an empty one clears Cmd
+    uint8_t count = 0;          // parameters taken
+    uint8_t headLen = 0;        // of head; 0 when the word is too long for it
+    // The trace text up to the parameters: the line number's last four
+    // characters right-aligned, ": ", and for a word the word and a blank.
+    char head[32] = {};
+    Slice text;                 // the trimmed line, after a bar
+    Slice cmd;
+    Slice rest;
+    Param prm[9];
+    TForm3::WordHandler handler = nullptr;
+};
+constexpr size_t kPrefixLen = 6;
 
-TForm3::Flow TForm3::DispatchWord() {
-    // Word dispatch: an inline conditional comes back here with its shifted
-    // parameters; the line is not split again.
-    const WordTable& table = wordTable();
-    for (;;) {
-        const WordHandler handler = table.find(Cmd);
-        if (!handler) return Flow::Done;
-        const Flow flow = (this->*handler)();
-        if (flow != Flow::Redispatch) return flow;
-    }
-}
-
-void TForm3::beginTrace(int line) {
-    // The last four characters of the line number right-aligned in five.
+void tracePrefix(int line, char* out) {
     char buf[24];
     char* const end = buf + 16;
     char* p = end;
@@ -147,26 +120,247 @@ void TForm3::beginTrace(int line) {
     while (end - p < 4) *--p = ' ';
     end[0] = ':';
     end[1] = ' ';
-    TraceLine.assign(end - 4, 6);
+    std::copy(end - 4, end + 2, out);
 }
 
-void TForm3::splitLine() {
-    // Only the blank (32) separates the word; tabs are part of it.
-    const size_t blank = Linha.find(' ');
-    size_t pos;
-    if (blank == std::string::npos) {
-        Cmd = Linha;
-        pos = Linha.size();
-    } else {
-        Cmd.assign(Linha, 0, blank);
-        pos = blank + 1;
+Slice slice(size_t pos, size_t len) { return {static_cast<uint32_t>(pos), static_cast<uint32_t>(len)}; }
+
+bool blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Parts of a line are counted in 32 bits.
+void checkLength(const std::string& line) {
+    if (line.size() > UINT32_MAX) throw VError("Out of memory");
+}
+
+LineCode decodeLine(std::string_view line, int lineNumber) {
+    LineCode c;
+    tracePrefix(lineNumber, c.head);
+    c.headLen = kPrefixLen;
+    size_t b = 0, e = line.size();
+    while (e > 0 && blank(line[e - 1])) --e;
+    while (b < e && blank(line[b])) ++b;
+    c.text = slice(b, 0);
+    if (b == e) return c;
+    c.clearsCmd = true;
+    const char first = line[b];
+    if (first == ':' || first == '/' || first == ';') {
+        c.kind = LineCode::Kind::Mark;
+        c.text = slice(b, e - b);
+        return c;
     }
-    TraceLine += Cmd;
-    TraceLine += ' ';
-    for (auto member : kPrm) (this->*member).clear();
-    for (int k = 0; k < 9 && pos < Linha.size(); ++k) takeParam(pos, this->*kPrm[k]);
+    if (first == '|') {
+        // A bar line runs even what would be a label or a comment.
+        ++b;
+        while (b < e && blank(line[b])) ++b;
+        c.text = slice(b, 0);
+        if (b == e) return c;
+    }
+    c.text = slice(b, e - b);
+    if (line[b] == '\'') {
+        c.kind = LineCode::Kind::TextBlock;
+        return c;
+    }
+
+    c.kind = LineCode::Kind::Word;
+    // Only the blank (32) separates the word; tabs are part of it.
+    const std::string_view l = line.substr(b, e - b);
+    const size_t wordEnd = l.find(' ');
+    size_t pos = wordEnd == std::string_view::npos ? l.size() : wordEnd + 1;
+    const std::string_view cmd = l.substr(0, wordEnd);
+    c.cmd = slice(b, cmd.size());
+    if (kPrefixLen + cmd.size() + 1 <= sizeof c.head) {
+        std::copy(cmd.begin(), cmd.end(), c.head + kPrefixLen);
+        c.head[kPrefixLen + cmd.size()] = ' ';
+        c.headLen = static_cast<uint8_t>(kPrefixLen + cmd.size() + 1);
+    } else {
+        c.headLen = 0;
+    }
+    const bool whole = takesWholeText(cmd);
+    for (; c.count < 9 && pos < l.size(); ++c.count) {
+        const size_t comma = whole ? std::string_view::npos : l.find(',', pos);
+        const size_t end = comma == std::string_view::npos ? l.size() : comma;
+        LineCode::Param& p = c.prm[c.count];
+        p.text = slice(b + pos, end - pos);
+        if (end > pos && l[pos] == '#') {
+            p.reference = true;
+            p.reg = vstr::toIntDef(l.substr(pos + 1, end - pos - 1), 0);
+            p.text = slice(b + pos + 1, end - pos - 1);
+        }
+        pos = comma == std::string_view::npos ? l.size() : comma + 1;
+    }
     // What is left after the ninth parameter stays unused.
-    Linha.erase(0, pos);
+    c.rest = slice(b + pos, l.size() - pos);
+    c.handler = wordTable().find(cmd);
+    return c;
+}
+
+// The decoded lines of the running script (Form1->ScriptLines), each decoded
+// the first time it runs, and all forgotten when the lines change.
+struct LineCodes {
+    bool built = false;
+    uint64_t version = 0;
+    const std::string* data = nullptr;
+    size_t size = 0;
+    std::vector<uint32_t> slot;  // per line: 0 not decoded yet, else 1 + its index in codes
+    std::vector<LineCode> codes;
+};
+
+// The decoded form of line index (in range) of the running script. The
+// reference holds until the next call.
+const LineCode& scriptCode(size_t index) {
+    static LineCodes cache;
+    const ScriptLineList& list = Form1->ScriptLines;
+    const Lines& lines = list.lines();
+    if (!cache.built || cache.version != list.version() || cache.data != lines.data() ||
+        cache.size != lines.size()) {
+        cache.built = true;
+        cache.version = list.version();
+        cache.data = lines.data();
+        cache.size = lines.size();
+        cache.slot.assign(lines.size(), 0);
+        cache.codes.clear();
+    }
+    uint32_t& slot = cache.slot[index];
+    if (slot == 0) {
+        checkLength(lines[index]);
+        cache.codes.push_back(decodeLine(lines[index], static_cast<int>(index)));
+        slot = static_cast<uint32_t>(cache.codes.size());
+    }
+    return cache.codes[slot - 1];
+}
+
+// The running script's line at the counter, when there is one.
+const std::string* lineAtCounter() {
+    const Lines& lines = Form1->ScriptLines.lines();
+    const int i = Form1->ScriptLine;
+    return i >= 0 && static_cast<size_t>(i) < lines.size() ? &lines[static_cast<size_t>(i)] : nullptr;
+}
+
+// Linha becomes the part s of text (which may be Linha itself).
+void setLinha(std::string& linha, const std::string& text, Slice s) {
+    if (&linha == &text) {
+        linha.resize(static_cast<size_t>(s.pos) + s.len);
+        linha.erase(0, s.pos);
+    } else {
+        linha.assign(text.data() + s.pos, s.len);
+    }
+}
+
+// Runs the decoded form of text, which is Linha or the line of the running
+// script that Linha stands for. Everything is taken from the decoded line
+// before the handler runs: a run nested in the handler may decode other lines.
+TForm3::Flow runLine(TForm3& f, const LineCode& c, const std::string& text) {
+    using Flow = TForm3::Flow;
+    std::string& Linha = f.Linha;
+    std::string& TraceLine = f.TraceLine;
+    if (c.clearsCmd) f.Cmd.clear();
+    switch (c.kind) {
+        case LineCode::Kind::Empty:
+            TraceLine.assign(c.head, kPrefixLen);
+            Linha.clear();
+            return Flow::Done;
+        case LineCode::Kind::Mark:
+            TraceLine.assign(c.head, kPrefixLen);
+            setLinha(Linha, text, c.text);
+            TraceLine += Linha;
+            if (Linha[0] == ':' && f.Tracing()) {
+                TraceLine += " <-";
+                TraceLine += f.LabelReferences(Linha);
+            }
+            return Flow::Done;
+        case LineCode::Kind::TextBlock:
+            TraceLine.assign(c.head, kPrefixLen);
+            setLinha(Linha, text, c.text);
+            return f.RunTextBlock();
+        case LineCode::Kind::Word:
+            break;
+    }
+    if (c.headLen != 0) {
+        TraceLine.assign(c.head, c.headLen);
+        f.Cmd.assign(c.head + kPrefixLen, c.headLen - kPrefixLen - 1);
+    } else {
+        TraceLine.assign(c.head, kPrefixLen);
+        f.Cmd.assign(text.data() + c.cmd.pos, c.cmd.len);
+        TraceLine += f.Cmd;
+        TraceLine += ' ';
+    }
+    int k = 0;
+    for (; k < c.count; ++k) {
+        std::string& p = f.*kPrm[k];
+        const LineCode::Param& q = c.prm[k];
+        // The highest register is out of reach here; a bad number is register 0.
+        if (q.reference && q.reg >= 0 && q.reg < Form1->RegisterCount)
+            p = at(Form1->Registers, q.reg);
+        else
+            p.assign(text.data() + q.text.pos, q.text.len);
+    }
+    for (; k < 9; ++k) (f.*kPrm[k]).clear();
+    if (c.rest.len == 0)
+        Linha.clear();
+    else
+        setLinha(Linha, text, c.rest);
+    const TForm3::WordHandler handler = c.handler;
+    if (!handler) return Flow::Done;
+    const Flow flow = (f.*handler)();
+    return flow == Flow::Redispatch ? f.DispatchWord() : flow;
+}
+
+// Runs Linha, decoded here: it is not a line of the running script.
+[[gnu::noinline]] TForm3::Flow runOwnLine(TForm3& f) {
+    checkLength(f.Linha);
+    const LineCode c = decodeLine(f.Linha, Form1->ScriptLine);
+    return runLine(f, c, f.Linha);
+}
+
+}  // namespace
+
+int TForm3::Exec() { return execLines(false); }
+
+int TForm3::ExecScriptLine() { return execLines(true); }
+
+int TForm3::execLines(bool inScript) {
+    // Labels are looked up in the lines a floating window handed over with this
+    // call only; a run nested in it (during a pause) uses the main script again.
+    struct LabelScope {
+        TForm3& f;
+        const Lines* saved;
+        ~LabelScope() { f.activeLabelLines_ = saved; }
+    } labelScope{*this, activeLabelLines_};
+    activeLabelLines_ = std::exchange(LabelLines, nullptr);
+    // Line entry: a goto or a text block that goes on with a further line
+    // comes back here within the same call. The line is the running script's
+    // own line at the counter (inScript), or Linha: decoded once with the
+    // script's lines when it is that line, else decoded here.
+    for (;;) {
+        const std::string* line = lineAtCounter();
+        if (!inScript && line && *line != Linha) line = nullptr;
+        // A counter past the script's end stands for an empty line.
+        if (inScript && !line) Linha.clear();
+        nextInScript_ = false;
+        const Flow flow =
+            line ? runLine(*this, scriptCode(static_cast<size_t>(Form1->ScriptLine)), *line) : runOwnLine(*this);
+        if (flow != Flow::NextLine) return 0;
+        inScript = std::exchange(nextInScript_, false);
+        // A chain of jumps stays inside this call: the exit button and the
+        // program's end must still be able to stop it.
+        if (vapp::keepResponsive() && (vapp::terminated() || Form1->ScriptLine < 0 ||
+                                       Form1->ScriptLine >= static_cast<int>(Form1->ScriptLines.size())))
+            return 0;
+    }
+}
+
+TForm3::Flow TForm3::DispatchWord() {
+    // Word dispatch: an inline conditional comes back here with its shifted
+    // parameters; the line is not split again. A conditional jump comes back
+    // with "goto", found without the table.
+    const WordTable& table = wordTable();
+    static const WordHandler gotoHandler = table.find("goto");
+    for (;;) {
+        const WordHandler handler = std::string_view(Cmd) == "goto" ? gotoHandler : table.find(Cmd);
+        if (!handler) return Flow::Done;
+        const Flow flow = (this->*handler)();
+        if (flow != Flow::Redispatch) return flow;
+    }
 }
 
 void TForm3::takeParam(size_t& pos, std::string& out) {
@@ -186,28 +380,10 @@ void TForm3::takeParam(size_t& pos, std::string& out) {
     resolveRegisterRef(out);
 }
 
-namespace {
-
-// The number rule for a register reference; plain decimal digits, by far the
-// most common form, are read without the general routine.
-int referenceNumber(std::string_view digits) {
-    if (!digits.empty() && digits.size() <= 9) {
-        int n = 0;
-        for (const char c : digits) {
-            if (c < '0' || c > '9') return vstr::toIntDef(digits, 0);
-            n = n * 10 + (c - '0');
-        }
-        return n;
-    }
-    return vstr::toIntDef(digits, 0);
-}
-
-}  // namespace
-
 void TForm3::resolveRegisterRef(std::string& param) const {
     if (param.empty() || param[0] != '#') return;
     // The highest register is out of reach here; a bad number is register 0.
-    const int n = referenceNumber(std::string_view(param).substr(1));
+    const int n = vstr::toIntDef(std::string_view(param).substr(1), 0);
     if (n >= 0 && n < Form1->RegisterCount)
         param = at(Form1->Registers, n);
     else
@@ -243,6 +419,13 @@ std::string TForm3::RegIndexOf(const std::string& text) const {
     const std::string_view name = referenceName(text);
     const int i = nameIndex(name);
     return i < 0 ? std::string(name) : vstr::intToStr(i);
+}
+
+int TForm3::RegIndexNumber(const std::string& text) const {
+    if (text.empty() || text[0] != '$') return vstr::toIntDef(text, 0);
+    const std::string_view name = referenceName(text);
+    const int i = nameIndex(name);
+    return i < 0 ? vstr::toIntDef(name, 0) : i;
 }
 
 std::string TForm3::RegValueOf(const std::string& text) const {

@@ -74,36 +74,47 @@ TForm3::Flow TForm3::GotoLabel(const std::string& name) {
     Form1->ScriptLine = i + 1;
     if (static_cast<size_t>(i) + 1 >= lines.size()) return Flow::Done;  // the label ends the script
     Linha = lines[static_cast<size_t>(i) + 1];
+    // Line entry need not compare it with the running script's line.
+    nextInScript_ = !activeLabelLines_;
     return Flow::NextLine;
 }
 
-TForm3::Flow TForm3::ConditionalJump(bool holds, std::string target, bool allowScript, std::string_view jumpedText,
-                                     std::string_view notJumpedText) {
+TForm3::Flow TForm3::ConditionalJump(bool holds, const std::string& target, bool allowScript,
+                                     std::string_view jumpedText, std::string_view notJumpedText) {
     if (!holds) {
         TraceLine += notJumpedText;
         return Flow::Done;
     }
     TraceLine += jumpedText;
+    // Prm1 first: the target may be Prm1 itself, never Cmd.
     const size_t scp = allowScript ? target.find(".scp") : std::string::npos;
     if (scp != std::string::npos) {
+        Prm1.assign(target, 0, scp);
         Cmd = kNestedScriptWord;
-        target.resize(scp);
     } else {
-        Cmd = "goto";
+        Prm1 = target;
+        Cmd.assign("goto", 4);
     }
-    Prm1 = std::move(target);
     return Flow::Redispatch;
 }
 
 TForm3::Flow TForm3::InlineConditional(int wordParam, bool resolve) {
     if (wordParam < 1 || wordParam > 9) throw EListError("List index out of bounds (" + std::to_string(wordParam) + ")");
+    std::string* const prm[10] = {nullptr, &Prm1, &Prm2, &Prm3, &Prm4, &Prm5, &Prm6, &Prm7, &Prm8, &Prm9};
     if (resolve)
-        for (int k = wordParam; k <= 9; ++k) Prm(k) = RegValueOf(Prm(k));
-    Cmd = std::move(Prm(wordParam));
+        for (int k = wordParam; k <= 9; ++k) ResolveValue(*prm[k]);
+    Cmd = std::move(*prm[wordParam]);
     int to = 1;
-    for (int from = wordParam + 1; from <= 9; ++from, ++to) Prm(to) = std::move(Prm(from));
-    for (; to <= 9; ++to) Prm(to).clear();
-    TraceLine = "Exec: " + Cmd + " ";
+    for (int from = wordParam + 1; from <= 9; ++from, ++to) {
+        if (prm[from]->empty())
+            prm[to]->clear();
+        else
+            *prm[to] = std::move(*prm[from]);
+    }
+    for (; to <= 9; ++to) prm[to]->clear();
+    TraceLine.assign("Exec: ");
+    TraceLine += Cmd;
+    TraceLine += ' ';
     return Flow::Redispatch;
 }
 
@@ -121,7 +132,7 @@ TForm3::Flow TForm3::DoEnd() {
 
 TForm3::Flow TForm3::DoGoto() {
     CountInstruction();
-    Prm1 = RegValueOf(Prm1);
+    ResolveValue(Prm1);
     TraceLine += Prm1;
     return GotoLabel(Prm1);
 }

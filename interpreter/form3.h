@@ -38,6 +38,9 @@ public:
     // Executes the line in Linha; the caller keeps Form1->ScriptLine at its index.
     // The result is always 0; the editor's single step keeps it.
     int Exec();
+    // Exec with line Form1->ScriptLine of Form1->ScriptLines in Linha: the
+    // runner's way, without copying the line first.
+    int ExecScriptLine();
     // Removes the next parameter from Linha and returns it (register references
     // resolved; the whole rest for "msg+" and "msg=").
     std::string NextParam();
@@ -45,6 +48,13 @@ public:
     // text comes back unchanged.
     std::string RegIndexOf(const std::string& text) const;
     std::string RegValueOf(const std::string& text) const;
+    // RegIndexOf(text) read by the number rule (a bad number is 0), without
+    // the text in between.
+    int RegIndexNumber(const std::string& text) const;
+    // text = RegValueOf(text): only a «$name» text changes.
+    void ResolveValue(std::string& text) const {
+        if (!text.empty() && text[0] == '$') text = RegValueOf(text);
+    }
     // Word dispatch: runs Cmd with Prm1..Prm9 as they stand, following inline
     // conditionals; NextLine when Linha holds a further line to run.
     Flow DispatchWord();
@@ -60,7 +70,7 @@ public:
     // Conditional jump: when holds, appends jumpedText and runs "goto" with the
     // target in this call ("script§" with the name before ".scp" when
     // allowScript and the target holds ".scp"); otherwise appends notJumpedText.
-    Flow ConditionalJump(bool holds, std::string target, bool allowScript = false,
+    Flow ConditionalJump(bool holds, const std::string& target, bool allowScript = false,
                          std::string_view jumpedText = kJumped,
                          std::string_view notJumpedText = kNotJumped);
     // Inline conditional: Prm[wordParam] becomes the instruction word and the
@@ -486,9 +496,10 @@ public:
 private:
     // The label lines of the Exec call running now (nullptr: the main script).
     const Lines* activeLabelLines_ = nullptr;
+    // The line a jump left in Linha is the running script's line at Form1->ScriptLine.
+    bool nextInScript_ = false;
+    int execLines(bool inScript);
     void wireSound();
-    void splitLine();
-    void beginTrace(int line);
     // Takes one parameter of Linha from pos into out (parameter, whole-text and
     // register reference rules).
     void takeParam(size_t& pos, std::string& out);

@@ -23,8 +23,7 @@ struct LabelIndex {
     uint64_t version = 0;
     const std::string* data = nullptr;
     size_t size = 0;
-    uint64_t builds = 0;  // how many times it was built
-    std::unordered_map<std::string, int> first;  // name without ":" -> line
+    std::unordered_map<std::string, int, vstr::TextHash, std::equal_to<>> first;  // name without ":" -> line
 };
 
 std::string_view trimmedView(std::string_view l) {
@@ -46,7 +45,6 @@ const LabelIndex& labelIndexOf(const ScriptLineList& list) {
         index.first.emplace(std::string(l.substr(1)), static_cast<int>(i));
     }
     index.built = true;
-    ++index.builds;
     index.version = list.version();
     index.data = lines.data();
     index.size = lines.size();
@@ -56,17 +54,9 @@ const LabelIndex& labelIndexOf(const ScriptLineList& list) {
 }  // namespace
 
 int TForm3::FindLabel(const std::string& name) const {
-    // A loop jumps to the same label again and again.
-    static uint64_t lastBuild = 0;
-    static std::string lastName;
-    static int lastLine = -1;
     const LabelIndex& index = labelIndexOf(Form1->ScriptLines);
-    if (lastBuild == index.builds && lastName == name) return lastLine;
-    const auto it = index.first.find(name);
-    lastBuild = index.builds;
-    lastName = name;
-    lastLine = it == index.first.end() ? -1 : it->second;
-    return lastLine;
+    const auto it = index.first.find(std::string_view(name));
+    return it == index.first.end() ? -1 : it->second;
 }
 
 bool TForm3::Tracing() const { return TraceSink || (Form1 && !Form1->TraceOff); }
@@ -123,10 +113,9 @@ std::string noteName(std::string word) {
     return word;
 }
 
-}  // namespace
-
-void TForm3::CountInstruction() {
-    if (Form1->TraceOff || !Form4) return;
+// The usage count of the word Cmd, kept in the trace window's list and in the
+// statistics file.
+void countInstruction(const std::string& Cmd) {
     SortedList& list = Form4->LstIns;
     if (list.count() == 0) list.add("fim|0");
 
@@ -147,4 +136,12 @@ void TForm3::CountInstruction() {
         vlines::save(folder + note, {Cmd, "", W("Anotações:")});
 
     vlines::save(Form1->ExeDir + "varnelo.vzs", list.Items);
+}
+
+}  // namespace
+
+void TForm3::CountInstruction() {
+    // Every instruction asks: the usual answer, tracing off, is quick.
+    if (Form1->TraceOff || !Form4) return;
+    countInstruction(Cmd);
 }

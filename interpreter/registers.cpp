@@ -22,8 +22,8 @@ bool inRange(long long r) { return r >= 0 && r <= Form1->RegisterCount; }
 // Register index rule: the index form of a name, empty or bad as 0; the index is
 // appended to the trace text, and the range message when it names no register.
 bool registerIndex(TForm3& f, const std::string& param, int& r) {
-    r = vstr::toIntDef(f.RegIndexOf(param), 0);
-    f.TraceLine += vstr::intToStr(r);
+    r = f.RegIndexNumber(param);
+    vstr::appendInt(f.TraceLine, r);
     if (inRange(r)) return true;
     f.TraceLine += kOutOfRange;
     return false;
@@ -180,9 +180,10 @@ TForm3::Flow TForm3::DoRegArith() {
     std::string& text = reg(r);
     const int value = vstr::toIntDef(text, 0);
     int result;
-    if (Cmd == "inc") {
+    const std::string_view word = Cmd;
+    if (word == "inc") {
         result = wrapAdd(value, 1);
-    } else if (Cmd == "dec") {
+    } else if (word == "dec") {
         result = wrapSub(value, 1);
     } else {
         const char op = Cmd[3];
@@ -198,7 +199,8 @@ TForm3::Flow TForm3::DoRegArith() {
             default: result = checkedDiv(value, operand); break;
         }
     }
-    text = vstr::intToStr(result);
+    text.clear();
+    vstr::appendInt(text, result);
     return Flow::Done;
 }
 

@@ -2,12 +2,12 @@
 // instruction families. Each family's file provides a register function that
 // adds its rows; wordTable() calls them once, in one fixed order.
 #pragma once
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "common/strutil.h"
 #include "interpreter/form3.h"
 
 class WordTable {
@@ -22,16 +22,8 @@ public:
     size_t size() const { return map_.size(); }
 
 private:
-    // Every line looks its word up: a short hash for short words.
-    struct WordHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const noexcept {
-            uint64_t h = 14695981039346656037ull;  // FNV-1a
-            for (const unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-            return static_cast<size_t>(h ^ (h >> 29));
-        }
-    };
-    std::unordered_map<std::string, TForm3::WordHandler, WordHash, std::equal_to<>> map_;
+    // Looked up when a line is first decoded and by each inline conditional.
+    std::unordered_map<std::string, TForm3::WordHandler, vstr::TextHash, std::equal_to<>> map_;
 };
 
 // Instruction families.

@@ -93,8 +93,7 @@ void TForm1::RunScript(std::string name, int startLine) {
             } showLastLine;
             while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size()) && !vapp::terminated()) {
                 if (Form2z) Form2z->NoteLine(ScriptLine);
-                Form3->Linha = std::as_const(ScriptLines)[static_cast<size_t>(ScriptLine)];
-                Form3->Exec();
+                Form3->ExecScriptLine();
                 Form3->TraceOut(Form3->TraceLine);
                 ++ScriptLine;
                 // A loop that never waits can still be stopped by the exit and end buttons.
@@ -325,8 +324,7 @@ void TForm1::ExecScriptQuiet(const std::string& name) {
     ScriptLine = 0;
     ScriptLines.touch();
     while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size()) && !vapp::terminated()) {
-        Form3->Linha = std::as_const(ScriptLines)[static_cast<size_t>(ScriptLine)];
-        Form3->Exec();
+        Form3->ExecScriptLine();
         ++ScriptLine;
         vapp::keepResponsive();
     }

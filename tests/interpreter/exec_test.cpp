@@ -1,5 +1,8 @@
 // Line execution: the split into word and parameters, register and name
 // references, the trace prefix, and the lines that run no instruction.
+#include <functional>
+#include <utility>
+
 #include "common/text.h"
 #include "interpreter/words.h"
 #include "tests/interpreter/interp_support.h"
@@ -154,6 +157,57 @@ TEST_F(ExecTest, AWordListedTwiceRunsItsFirstListing) {
     // "script§" is its Windows-1252 word.
     EXPECT_EQ(wordTable().find(W("script§")), &TForm3::DoScriptNested);
     EXPECT_EQ(wordTable().find("goto"), &TForm3::DoGoto);
+}
+
+TEST_F(ExecTest, LinesRunAsTheyStandNow) {
+    // Each line is decoded once per version of the script's lines; a rerun
+    // of unchanged lines reads its «#n» references again, and every change of
+    // the lines, or a line that is not the script's own, runs its new text.
+    ScriptLineList& s = Form1->ScriptLines;
+    const auto runScript = [&] {
+        for (Form1->ScriptLine = 0; Form1->ScriptLine < static_cast<int>(s.size()); ++Form1->ScriptLine) {
+            Form3->Linha = std::as_const(s)[static_cast<size_t>(Form1->ScriptLine)];
+            Form3->Exec();
+        }
+    };
+    Form1->Registers[4] = "5";
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> regs;  // registers 1 to 4 afterwards
+    } steps[] = {
+        {"assigned", [&] { s = {"inc 1", "reg= 3,#4"}; }, {"1", "r2", "5", "5"}},
+        {"run again", [] {}, {"2", "r2", "5", "5"}},
+        {"a reference's register changed", [] { Form1->Registers[4] = "9"; }, {"3", "r2", "9", "9"}},
+        {"a line edited", [&] { s[0] = "inc 2"; }, {"3", "1", "9", "9"}},
+        {"edited through a plain reference", [&] {
+             static_cast<Lines&>(s)[0] = "dec 1";
+             s.touch();
+         }, {"2", "1", "9", "9"}},
+        {"a line inserted before", [&] { s.insert(s.begin(), "inc 4"); }, {"1", "1", "10", "10"}},
+        {"copied over, same length", [&] { s = Lines{"inc 2", "reg= 3,#1", "inc 1"}; }, {"2", "2", "1", "10"}},
+        {"moved in", [&] { s = Lines{"  | reg= 1,#4 ", "", "/ nada"}; }, {"10", "2", "1", "10"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        runScript();
+        EXPECT_EQ((std::vector<std::string>{Form1->Registers[1], Form1->Registers[2], Form1->Registers[3],
+                                            Form1->Registers[4]}),
+                  step.regs);
+    }
+    EXPECT_EQ(Form3->TraceLine, "   2: / nada");
+
+    // Text standing at a line of the script but not its line: the text runs,
+    // decoded with that line's number.
+    s = {"inc 1", "inc 1"};
+    runScript();
+    exec("inc 3", 1);
+    EXPECT_EQ(Form1->Registers[1], "12");
+    EXPECT_EQ(Form1->Registers[3], "2");
+    EXPECT_EQ(Form3->TraceLine, "   1: inc 3");
+    exec("inc 1", 1);
+    EXPECT_EQ(Form1->Registers[1], "13");
 }
 
 TEST_F(ExecTest, UnknownWordDoesNothing) {
