@@ -27,8 +27,7 @@
 class ToolTitleBar;
 
 // The hidden file list: the names of one folder's files that match a mask.
-// Pointing it at a folder also makes that folder the process's current
-// folder, where the files that the system names without a folder are found.
+// The process's working folder never changes: callers name the folder.
 class FileList {
 public:
     std::string Directory;  // ends with the separator; empty lists nothing

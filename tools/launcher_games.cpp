@@ -262,7 +262,6 @@ void TMenu2::Short1Click() {
     Form2->Abook->setActivePage("Script");
     Form2->Msg->clear();
     Form2->lbMod->setText(vtext::toQ("modo: " + Form1->Modelo));
-    // Pointing the file list at the adventure folder makes it the current folder.
     Form2->NomeItm.setDirectory(Form1->AdvDir);
     Form2->NomeItm.setMask("*.scp");
     Form2->FillScriptListFromFileList();

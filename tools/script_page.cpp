@@ -12,7 +12,6 @@
 #include "tools/form2.h"
 #include "tools/form5.h"
 #include "tools/form9.h"
-#include "tools/map_file.h"
 #include "tools/menu2.h"
 #include "tools/tool_titlebar.h"
 

@@ -231,6 +231,7 @@ TEST_F(LauncherGames, ListsTheCompleteAdventuresSortedWhateverTheCase) {
 
 TEST_F(LauncherGames, DoubleClickOpensTheAdventureWithItsStartScriptInTheEditor) {
     const auto before = filesUnder(programDir());
+    const QString workingFolder = QDir::currentPath();
     doubleClick("aldeia");
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(filesUnder(programDir()), before);  // nothing was open: nothing saved
@@ -246,7 +247,8 @@ TEST_F(LauncherGames, DoubleClickOpensTheAdventureWithItsStartScriptInTheEditor)
     EXPECT_EQ(Form2->lbNoAdv->x(), Form2->lbTit->width() + 10);
     EXPECT_EQ(text(Form2->lbMod), "modo: 1");
     EXPECT_EQ(Form2->ScriptNames(), (Lines{"sala", "start"}));
-    EXPECT_EQ(QDir::currentPath().toStdString() + "/", Form1->AdvDir);
+    // Files are named with their folder: the process's working folder stays.
+    EXPECT_EQ(QDir::currentPath(), workingFolder);
     EXPECT_EQ(Form1->Abok1->activePage(), "1");
     EXPECT_FALSE(Form1->Abok0->isHidden());
     EXPECT_EQ(Form1->Setting(55), "1000");
