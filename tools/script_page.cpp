@@ -34,7 +34,6 @@ std::string stem4(const std::string& fileName) {
 void FileList::setDirectory(const std::string& folder) {
     Directory = folder;
     if (!Directory.empty() && Directory.back() != vpath::kSep) Directory += vpath::kSep;
-    if (vpath::dirExists(Directory)) QDir::setCurrent(QString::fromStdString(vpath::resolve(Directory)));
     update();
 }
 
@@ -250,9 +249,7 @@ void TForm2::Rb3Click() {
 void TForm2::Rb4Click() {
     NoScps->clear();
     // The map editor's lines take the open adventure's map.
-    const std::string map = Form1->AdvDir + Form1->AdvName + ".map";
-    if (!Form1->AdvName.empty() && vpath::fileExists(map) && Form9) Form9->LstMap = vmap::load(map);
-    const Lines& mapLines = Form9 ? Form9->LstMap : Lines();
+    const Lines& mapLines = Form9 ? Form9->OpenAdventureMap() : Lines();
     Lines positions;
     if (!mapLines.empty())
         for (size_t c = 0; c <= (mapLines.size() - 1) / 5; ++c)
