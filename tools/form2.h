@@ -221,6 +221,11 @@ public:
     // The page as the launcher's objects shortcut shows it: the object list
     // from the adventure's ids and every field emptied.
     void ResetObjectsPage();
+    // Before a page puts another script into the editor: true when the text
+    // typed there is unsaved and the author asked to be warned. The script
+    // page then shows it with the warning, and the next try replaces it, as a
+    // click in the script list does.
+    bool KeepUnsavedScript();
     static TColor captionColour(const QPushButton* b);
 
     // --- Page "Persons" (characters_page.cpp) -----------------------------------
