@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMetaObject>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "common/lines.h"
 #include "common/paths.h"
@@ -43,6 +44,30 @@ private:
 void clickable(QLabel* l, QObject* owner, std::function<void()> f) {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(new ClickFilter(owner, std::move(f)));
+}
+
+// Whether game g's download may fill the program folder's folder F: one that
+// does not exist yet, or an existing folder directly in the program folder
+// (symbolic links resolved) that holds no adventure, or only g's own from an
+// earlier download. The open adventure's folder never.
+bool mayFill(const std::string& exeDir, const std::string& F, const std::string& g) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(vpath::resolve(exeDir + F));
+    if (!fs::exists(fs::symlink_status(target, ec))) return true;
+    const fs::path real = fs::canonical(target, ec);
+    if (ec || !fs::is_directory(real, ec)) return false;
+    const fs::path home = fs::canonical(vpath::resolve(exeDir), ec);
+    if (ec || real.parent_path() != home) return false;
+    if (Form1 && !Form1->AdvDir.empty()) {
+        const fs::path open = fs::canonical(vpath::resolve(Form1->AdvDir), ec);
+        if (!ec && real == open) return false;
+    }
+    // An adventure is a folder holding the settings file of its own name.
+    const std::string folder = vtext::fromUtf8(real.string()) + vpath::kSep;
+    if (!vpath::fileExists(folder + vtext::fromUtf8(real.filename().string()) + ".ini")) return true;
+    const fs::path own = fs::canonical(vpath::resolve(exeDir + g), ec);
+    return !ec && real == own;
 }
 }  // namespace
 
@@ -219,6 +244,7 @@ void TForm19::DownloadGame(const vweb::WebCommand& c) {
     Form2->SetHttpHeaders();
     const std::string exe = Form1->ExeDir;
     const std::string F = c.subdir.empty() ? g : c.subdir;
+    if (!mayFill(exe, F, g)) return;
     if (!vpath::dirExists(exe + F)) QDir().mkpath(QString::fromStdString(vpath::resolve(exe + F)));
     if (g == Form1->AdvName) return;
 
@@ -235,15 +261,17 @@ void TForm19::DownloadGame(const vweb::WebCommand& c) {
     G3->show();
     lbDwn->show();
     vapp::processMessages();
-    std::string R, D = g;
-    if (!c.subdir.empty()) R = c.subdir + "/", D = c.subdir;
-    if (!c.webFolder.empty()) R = c.webFolder + "/", D = g;
+    // The server folder; the files always land in the game folder F, the one
+    // the checks above and the player copy below name.
+    std::string R;
+    if (!c.subdir.empty()) R = c.subdir + "/";
+    if (!c.webFolder.empty()) R = c.webFolder + "/";
     for (const std::string& f : files) {
         // A listed name that would leave the game's folder, or would put a
         // program beside the game in place of the player copy, is skipped.
         const bool refused = !vweb::plainName(f) || vstr::lowerAscii(f) == vtemplate::kPlayerProgram ||
                              vstr::lowerAscii(f) == vstr::lowerAscii(F + ".exe");
-        if (!refused) Form2->DownloadFile(GamesUrl + g + "/" + R, exe + D + "/", f);
+        if (!refused) Form2->DownloadFile(GamesUrl + g + "/" + R, exe + F + "/", f);
         G3->setValue(G3->value() + 1);
         G3->repaint();
     }
