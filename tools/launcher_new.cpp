@@ -1,4 +1,7 @@
 // A new adventure from the template: the launcher's panel on the page "Jogos".
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/errors.h"
@@ -83,9 +86,18 @@ void TMenu2::CreateAdventureFiles() {
     CopyAdvFile(f.ExeDir + vtemplate::kPlayerProgram, base + ".exe");
 }
 
-void TMenu2::CopyAdvFile(const std::string& source, const std::string& dest) {
+bool TMenu2::CopyAdvFile(const std::string& source, const std::string& dest) {
     std::error_code ec;
     const std::string from = vpath::resolve(source);
-    if (!fs::is_regular_file(from, ec)) return;
-    fs::copy_file(from, vpath::resolve(dest), fs::copy_options::overwrite_existing, ec);
+    if (!fs::is_regular_file(from, ec)) return false;
+    const std::string to = vpath::resolve(dest);
+    std::string tmp = to + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    const bool copied = fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec) &&
+                        (fs::permissions(tmp, fs::status(from, ec).permissions(), ec), !ec) &&
+                        ::rename(tmp.c_str(), to.c_str()) == 0;
+    if (!copied) ::unlink(tmp.c_str());
+    return copied;
 }

@@ -154,8 +154,10 @@ public:
     void btNewClick();
     void Edit1KeyPress(char key);
     void CreateAdventureFiles();
-    // Copies a file, overwriting the destination; failures are not reported.
-    static void CopyAdvFile(const std::string& source, const std::string& dest);
+    // Copies a file over the destination through a temporary file renamed over
+    // it, so that a failed copy leaves the old file whole and a program running
+    // from it keeps its file. False when the copy failed (not reported).
+    static bool CopyAdvFile(const std::string& source, const std::string& dest);
 
     // --- Program update and instruction help pack (launcher_update.cpp) -----------
     // The version check, on every activation of the launcher.

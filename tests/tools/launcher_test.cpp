@@ -500,3 +500,25 @@ TEST_F(NewAdventure, ASecondCreationOfTheSameNameIsRefused) {
     create("minha aventura");
     EXPECT_EQ(text(Menu2->NwStt), W("Nome já em uso!"));
 }
+
+// A copy replaces the destination whole: another name of the old file (a
+// running program's, a hard link) keeps the old bytes, and a failed copy
+// leaves nothing behind.
+TEST(CopyAdvFile, ReplacesTheDestinationThroughARename) {
+    vtest::TempDir dir;
+    const std::string d = dir.path();
+    vtest::writeFile(d + "game.zpp", "NEW PLAYER");
+    vtest::writeFile(d + "aventura.exe", "OLD");
+    std::filesystem::permissions(d + "game.zpp", std::filesystem::perms::owner_all);
+    std::filesystem::create_hard_link(d + "aventura.exe", d + "em-uso");
+    EXPECT_TRUE(TMenu2::CopyAdvFile(d + "game.zpp", d + "aventura.exe"));
+    EXPECT_EQ(vtest::readFile(d + "aventura.exe"), "NEW PLAYER");
+    EXPECT_EQ(vtest::readFile(d + "em-uso"), "OLD");
+    EXPECT_EQ(std::filesystem::status(d + "aventura.exe").permissions(), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(TMenu2::CopyAdvFile(d + "nada.zpp", d + "aventura.exe"));
+    EXPECT_FALSE(TMenu2::CopyAdvFile(d + "game.zpp", d + "sem-pasta/aventura.exe"));
+    EXPECT_EQ(vtest::readFile(d + "aventura.exe"), "NEW PLAYER");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(d)) ++entries;
+    EXPECT_EQ(entries, 3u);
+}
