@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -54,12 +55,16 @@ private:
     std::vector<vservice::SeenRequest> seen_;
 };
 
-// Answers every GET and POST with reply(path, query).
+// Answers every GET and POST with reply(path); no reply is a 404.
 class FixedReplies {
 public:
-    explicit FixedReplies(std::function<std::string(const std::string& path)> reply) : reply_(std::move(reply)) {
+    explicit FixedReplies(std::function<std::optional<std::string>(const std::string& path)> reply)
+        : reply_(std::move(reply)) {
         auto h = [this](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(reply_(req.path), "text/plain");
+            if (const auto body = reply_(req.path))
+                res.set_content(*body, "text/plain");
+            else
+                res.status = 404;
         };
         // One request per connection: stopping never waits for a kept one.
         server_.set_keep_alive_max_count(1);
@@ -76,7 +81,7 @@ public:
     std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
 private:
-    std::function<std::string(const std::string&)> reply_;
+    std::function<std::optional<std::string>(const std::string&)> reply_;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;

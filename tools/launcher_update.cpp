@@ -250,10 +250,9 @@ void TMenu2::btInsClick() {
     }
     if (ok) {
         vapp::processMessages();
-        Form2->DownloadFile(InsUrl, InsDir, "instrucs.txt");
-        stLog->setText(QStringLiteral("Arquivos baixados!!!"));
-    } else {
-        stLog->setText(QStringLiteral("Erro ou internet fora do ar!"));
+        // The group list is part of the pack: success is said only when it came too.
+        ok = Form2->DownloadFile(InsUrl, InsDir, "instrucs.txt");
     }
+    stLog->setText(ok ? QStringLiteral("Arquivos baixados!!!") : QStringLiteral("Erro ou internet fora do ar!"));
     G1->hide();
 }

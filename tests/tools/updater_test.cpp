@@ -234,6 +234,26 @@ TEST_F(HelpPackTest, MissingOrAllFilesAreFetched) {
     EXPECT_FALSE(Menu2->G1->isVisibleTo(Menu2));
 }
 
+TEST_F(HelpPackTest, ADownloadThatFailsIsReportedAsAFailure) {
+    // The list answers; no file of the pack does.
+    server.emplace([](const std::string& path) -> std::optional<std::string> {
+        if (path == "/varnelo/qmorv/listains.php") return "Ok\r\nfim.ins\r\n";
+        return std::nullopt;
+    });
+    Form1->ServerURL = server->root();
+    Form1->ServerAppURL = server->root() + "varnelo/";
+    vtest::writeFile(programDir() + "ins/fim.ins", "OLD");
+    const std::string shipped = ins("instrucs.txt");
+    // Only missing files (none: only the group list is fetched), then all of them.
+    for (bool all : {false, true}) {
+        Menu2->ckIns->setChecked(all);
+        Menu2->btInsClick();
+        EXPECT_EQ(Menu2->stLog->text(), QStringLiteral("Erro ou internet fora do ar!")) << all;
+        EXPECT_EQ(ins("fim.ins"), "OLD") << all;
+        EXPECT_EQ(ins("instrucs.txt"), shipped) << all;
+    }
+}
+
 TEST_F(HelpPackTest, AnotherReplyFetchesNothing) {
     start(W("Sem conexão!!!"));
     const std::string shipped = ins("instrucs.txt");
