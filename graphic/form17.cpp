@@ -261,9 +261,12 @@ void TForm17::LeaveMode() {
 }
 
 void TForm17::ExecLine() {
-    std::string& line = Form3->Linha;
     const GmWordTable& table = gmWordTable();
+    // The chain's next line: local, as a run nested in the event pass below
+    // has chains of its own.
+    std::string next;
     for (;;) {
+        std::string& line = Form3->Linha;
         trimInPlace(line);
         if (line.empty() || line[0] == '/' || line[0] == ':') return;
         const size_t blank = line.find(' ');
@@ -285,8 +288,12 @@ void TForm17::ExecLine() {
             if (flow != Flow::Redispatch) break;
         }
         if (flow != Flow::NextLine) return;
+        // Taken before the event pass: a timer script run there rewrites the
+        // shared line text.
+        next = Lines[static_cast<size_t>(LineIndex)];
         // A label followed by a jump to itself loops here: keep it stoppable.
         if (vapp::keepResponsive() && vapp::terminated()) return;
+        Form3->Linha.swap(next);
     }
 }
 

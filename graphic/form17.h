@@ -50,7 +50,7 @@ public:
     // What a word's handler tells the line execution to do next.
     enum class Flow {
         Done,        // the line is finished
-        NextLine,    // Form3->Linha holds a further line to run in this call (a jump)
+        NextLine,    // the line at LineIndex runs next in this call (a jump)
         Redispatch,  // LineWord and the parameters were replaced: test the word again
     };
     using WordHandler = Flow (TForm17::*)();

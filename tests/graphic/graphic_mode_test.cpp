@@ -102,6 +102,21 @@ TEST_F(GraphicTest, ScriptsRunThroughTheWordTable) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(GraphicTest, AJumpChainKeepsItsLineWhileATimerScriptRuns) {
+    // The floating window's timer runs main-interpreter lines between the
+    // chain's lines; register 1 turns 1 only later.
+    open({{"g", "reg= 1,0\n:w\nifreg= 1,0,w\nreg= 2,#1"}, {"conta", "reg+ 3,1"}});
+    Form3->Linha = "janela= 1,timeon,conta,10";
+    Form3->Exec();
+    QTimer::singleShot(400, [] { Form1->Registers[1] = "1"; });
+    start();
+    Form3->Linha = "janela= 1,timeoff";
+    Form3->Exec();
+    EXPECT_NE(reg(3), "");  // the timer did run meanwhile
+    EXPECT_EQ(reg(2), "1");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(GraphicTest, AnErrorEndsTheRunButItsClosingStepsHappen) {
     open({{"g", "reg= 1,x\nclearbuf 00FF00\nreg/ 1,0\nreg= 2,y"}});
     EXPECT_THROW(start(), EDivByZero);
