@@ -297,6 +297,16 @@ void TForm17::ExecLine() {
     }
 }
 
+void TForm17::runFromLabel(std::string label) {
+    // Each occurrence is looked for in the lines as they are now: the run from
+    // an earlier one may have loaded another script.
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        if (vstr::trim(Lines[i]) != label) continue;
+        LineIndex = static_cast<int>(i) + 1;
+        if (!ModeRunning) RunScript();
+    }
+}
+
 // --- Hot areas ------------------------------------------------------------------------
 
 void TForm17::ClearHotAreas() {
@@ -363,13 +373,7 @@ void TForm17::TelaMouseUp(int, int) {
     Form1->Pry.clear();
     if (t.find('&') != std::string::npos) t = Form1->SplitScriptParams(t);
     if (!t.empty() && t[0] == ':') {
-        auto it = labels_.find(t);
-        if (it == labels_.end()) return;
-        const std::vector<int> at = it->second;
-        for (int i : at) {
-            LineIndex = i + 1;
-            if (!ModeRunning) RunScript();
-        }
+        runFromLabel(std::move(t));
         return;
     }
     if (!Form1->ScriptExists(t)) return;

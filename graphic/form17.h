@@ -303,6 +303,9 @@ private:
     // (the instruction then does nothing); a negative r raises EListError.
     int regOf(const std::string& p) const;
     Flow jumpTo(const std::string& label);
+    // A click's or the input box's label target: a run from the line after
+    // each line that equals label (a copy: the runs may change its source).
+    void runFromLabel(std::string label);
     Flow inlineWord(int wordParam);
     void clearBox(Bitmap& target, bool screen);
     void rebuildLabelIndex();

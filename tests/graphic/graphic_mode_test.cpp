@@ -352,6 +352,39 @@ TEST_F(GraphicTest, AClickOnALabelDuringAWaitMovesTheWaitingRun) {
     EXPECT_EQ(reg(3), "yes");
 }
 
+TEST_F(GraphicTest, ALabelWrittenTwiceRunsFromEachOccurrenceOfTheLinesThen) {
+    struct Case {
+        const char* what;
+        const char* main;
+        std::vector<std::pair<int, std::string>> expect;
+    };
+    // "other" counts its lines; a jump into it at a line number of "g" would count some twice.
+    const char* other = "inc 1\ninc 2\ninc 3\ninc 4\ninc 5\ninc 6\ninc 7\ninc 8";
+    const std::vector<Case> cases = {
+        {"both occurrences in the same script", ":hit\ninc 10\nfim\n:hit\ninc 11", {{10, "1"}, {11, "1"}}},
+        {"the first run loads another script", ":hit\nscript other\nfim\n:hit\ninc 11",
+         {{1, ""}, {2, "1"}, {6, "1"}, {7, "1"}, {8, "1"}, {11, ""}}},
+    };
+    for (const bool byKey : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (byKey ? ", by the input box" : ", by a click"));
+            const std::string head = byKey ? "input= 20,0,0,100,30,:hit\n" : "modo= 1\nshape= Go,100,100,,,:hit\n";
+            open({{"g", head + "fim\n" + c.main}, {"other", other}});
+            start();
+            if (byKey) {
+                QTest::keyClick(Form17->InputReg, Qt::Key_Return);
+            } else {
+                const TLink hit = Form17->HotAreas[0];
+                const QPoint p(hit.X + 2, hit.Y + 2);
+                hover(Form17->Tela, p);
+                QTest::mouseClick(Form17->Tela, Qt::LeftButton, Qt::NoModifier, p);
+            }
+            for (const auto& [n, v] : c.expect) EXPECT_EQ(reg(n), v) << "register " << n;
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(GraphicTest, KeysReachTheLastKeyAndEndAStop) {
     open({{"g", "stop 5"}});
     Form1->LastKey = 0;
