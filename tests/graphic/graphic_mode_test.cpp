@@ -285,6 +285,38 @@ TEST_F(GraphicTest, TextBoxesWrapAndMakeLinks) {
     EXPECT_EQ(TForm17::ReplaceMarkChars('~', "Go~north^"), "Go north^");
 }
 
+TEST_F(GraphicTest, ClearingTheWholeScreenOrBufferSetsItsFont) {
+    struct Case {
+        const char* line;
+        bool buffer;
+        bool font;  // the shared font reached the canvas
+    };
+    for (const Case& c : {Case{"clearbuf", true, true}, Case{"clearbuf 00FF00", true, true},
+                          Case{"clearbuf box,00FF00,0,0,10,10", true, false}, Case{"cleartela", false, true},
+                          Case{"cleartela box,00FF00,0,0,10,10", false, false}}) {
+        SCOPED_TRACE(c.line);
+        open({{"g", "fim"}});
+        start();
+        Canvas& canvas = c.buffer ? Form17->Buf.canvas() : Form17->Tela->bitmap().canvas();
+        canvas.Font.Name = "DejaVu Sans";
+        canvas.Font.Size = 7;
+        canvas.Font.Color = 0x0000FF;
+        Form1->FontName = "Courier New";
+        Form1->FontSize = 20;
+        Form1->TextColor = "00FF00";
+        Form3->Linha = c.line;
+        Form17->ExecLine();
+        EXPECT_EQ(canvas.Font.Name, c.font ? "Courier New" : "DejaVu Sans");
+        EXPECT_EQ(canvas.Font.Size, c.font ? 20 : 7);
+        EXPECT_EQ(canvas.Font.Color, c.font ? 0x00FF00 : 0x0000FF);
+    }
+    // Scaled like every size of the mode.
+    Form17->Scale = 0.5;
+    Form3->Linha = "clearbuf";
+    Form17->ExecLine();
+    EXPECT_EQ(Form17->Buf.canvas().Font.Size, 10);
+}
+
 TEST_F(GraphicTest, ShapesMakeHotAreasInARingOfTwenty) {
     std::string script = "modo= 1\nshape= half.bmp,10,20,50,50,:hit\nshape= missing.bmp,0,0,,,:hit\n";
     open({{"g", script}});
