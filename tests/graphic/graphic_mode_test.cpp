@@ -285,6 +285,35 @@ TEST_F(GraphicTest, TextBoxesWrapAndMakeLinks) {
     EXPECT_EQ(TForm17::ReplaceMarkChars('~', "Go~north^"), "Go north^");
 }
 
+TEST_F(GraphicTest, ATextEndsWithALinkOnlyAtItsClosingBar) {
+    struct Case {
+        const char* text;
+        bool linked;
+        const char* content;
+        const char* target;
+    };
+    for (const Case& c : {Case{"Go @a|b|", true, "a", "b"}, Case{"Go @a|b|c", false, "", ""},
+                          Case{"Go @a|b", false, "", ""}, Case{"Go @a|b|c|", false, "", ""}}) {
+        SCOPED_TRACE(c.text);
+        open({{"g", std::string("modo= 1\nbtxt= ") + c.text + ",10,10,700,100"}});
+        start();
+        const TLink& l = Form17->HotAreas[0];
+        EXPECT_EQ(l.Active, c.linked);
+        if (c.linked) {
+            EXPECT_EQ(l.Content, c.content);
+            EXPECT_EQ(l.Link, c.target);
+            continue;
+        }
+        // The last word is drawn whole: ink reaches its last character.
+        int right = -1;
+        for (int x = 10; x < 700; ++x)
+            for (int y = 10; y < 30; ++y)
+                if (bufAt(x, y) != 0xFFFFFF) right = x;
+        const std::string text = c.text;
+        EXPECT_GT(right, 10 + Form17->Buf.canvas().textWidth(text.substr(0, text.size() - 1)));
+    }
+}
+
 TEST_F(GraphicTest, ClearingTheWholeScreenOrBufferSetsItsFont) {
     struct Case {
         const char* line;
