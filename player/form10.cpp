@@ -156,6 +156,9 @@ TForm10::TForm10() : Form("Form10") {
     Inpt4->setObjectName("Inpt4");
     Inpt4->setFont(pixelFont("Courier New", 19, true));
     Inpt4->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A memo's own colours, not the page colour the Monitor's panel takes.
+    setWidgetColor(Inpt4, clWhite);
+    setWidgetTextColor(Inpt4, clBlack);
     Inpt4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Inpt4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Inpt4->hide();
@@ -263,6 +266,7 @@ void TForm10::FormKeyUp(int) { Form1->LastKey = 0; }
 
 bool TForm10::FormKeyPress(int key, bool inputFocused) {
     if (key != vkeys::Enter) return false;
+    commandEnterDown_ = inputFocused && CommandMode;
     if (inputFocused && !CommandMode) return false;  // the input line stores it
     // In command mode Enter belongs to the command, which runs on the key's
     // release; the click script runs for an Enter that is not the input line's.
@@ -285,6 +289,11 @@ bool TForm10::Inpt4KeyPress(QString& ch, int key) {
 
 void TForm10::Inpt4KeyUp(int key) {
     if (key != vkeys::Enter || !CommandMode) return;
+    // Only the release of an Enter pressed for a command runs one: the
+    // release of an Enter that stored a register value, whose script then
+    // asked for a command, is no empty command.
+    if (!commandEnterDown_) return;
+    commandEnterDown_ = false;
     TForm1& f = *Form1;
     const std::string text = vtext::fromQ(Inpt4->toPlainText());
     // Only a line with nothing in it repeats the place; blanks are a command.

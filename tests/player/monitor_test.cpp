@@ -31,6 +31,8 @@ protected:
                      {"vocab", "PEGAR LAMPADA|pegar\r\n"},
                      {"m4", "setmode= 4,640,420\r\nclick bola.bmp,alvo,10,20,30,40\r\n"},
                      {"pede", "setmode= 4,320,210\r\ninput 12,10,10,,,depois\r\n"},
+                     {"pede2", "setmode= 4,320,210\r\ninput 12,10,10,,,pergunta\r\n"},
+                     {"pergunta", "inptcmd= 7,0,0,200,30,depois\r\n"},
                      {"m4b", "setmode= 4,320,210\r\nclick bola.bmp,alvo,10,20,30,40\r\n"}};
         open(a);
         Bitmap ball(6, 6);
@@ -255,7 +257,33 @@ TEST_F(MonitorTest, InputShowsTheMonitorsLineAndEnterKeepsTheRegisterOnOneLine) 
     EXPECT_EQ(f.Registers[12], "a\xA7" "b");
     EXPECT_TRUE(line->isHidden());
     EXPECT_EQ(f.Registers[9], "depois");
+    // On a dark page the line keeps a memo's white with black text.
+    f.BgColor = "33281E";
+    exec("setmode= 4,320,210");
+    exec("input 12,10,10");
+    EXPECT_EQ(line->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(line->palette().color(QPalette::Text), QColor(0, 0, 0));
+    const QImage shown = line->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 5, shown.height() / 2)), QColor(255, 255, 255));
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MonitorTest, TheEnterThatStoresAValueIsNoCommandForTheScriptItRuns) {
+    TForm1& f = *Form1;
+    f.RunScript("pede2", -1);
+    f.Posic = "sala";
+    f.Registers[9].clear();
+    QPlainTextEdit* line = Form10->Inpt4;
+    line->clear();
+    QTest::keyClicks(line, "ana");
+    QTest::keyClick(line, Qt::Key_Return);  // stores, then the script asks for a command
+    EXPECT_EQ(f.Registers[12], "ana");
+    EXPECT_TRUE(Form10->CommandMode);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(f.Registers[9], "");  // the place did not run again
+    QTest::keyClicks(line, "pegar lampada");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(f.Registers[9], "pegar");
 }
 
 TEST_F(MonitorTest, InputWordsSetTheCommandModeAndOffHidesBothBoxes) {
