@@ -165,22 +165,24 @@ TForm3::Flow TForm3::DoInputDef() {
     for (int k = 1; k <= 9; ++k) Prm(k) = RegValueOf(Prm(k));
     QPlainTextEdit* box = f.InputReg;
     const std::string name = Prm1.empty() ? f.FontName : Prm1;
-    setWidgetColor(box, vcolour::fromText(Prm2.empty() ? f.BgColor : Prm2));
+    const TColor back = vcolour::fromText(Prm2.empty() ? f.BgColor : Prm2);
+    setWidgetColor(box, back);
     const TColor text = vcolour::fromText(Prm3.empty() ? f.TextColor : Prm3);
     const int size = vstr::toIntDef(Prm4.empty() ? vstr::intToStr(f.FontSize) : Prm4, f.FontSize);
     box->setFrameShape(Prm5 == "1" ? QFrame::Box : QFrame::NoFrame);
     box->setFrameShadow(QFrame::Plain);
-    setWidgetFont(box, boxFont(name, size, text, Prm6));
+    const FontSpec font = boxFont(name, size, text, Prm6);
+    setWidgetFont(box, font);
     InputMultiLine = vstr::toIntDef(Prm8.empty() ? "0" : Prm8, 0) != 0;
     homeInputBox(f);
     box->setLineWrapMode(InputMultiLine ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     if (f.Modelo == "4" && Form10) {
         // The Monitor's input line takes the box's look at the Monitor's zoom.
         QPlainTextEdit* line = Form10->Inpt4;
-        FontSpec font = boxFont(name, size, text, Prm6);
-        font.Size = vscreen::zoomed(font.Size, Zoom);
-        setWidgetFont(line, font);
-        setWidgetColor(line, vcolour::fromText(Prm2.empty() ? f.BgColor : Prm2));
+        FontSpec zoomed = font;
+        zoomed.Size = vscreen::zoomed(font.Size, Zoom);
+        setWidgetFont(line, zoomed);
+        setWidgetColor(line, back);
         line->setFrameShape(box->frameShape());
         line->setFrameShadow(QFrame::Plain);
     }
