@@ -152,9 +152,9 @@ TEST_F(MemoRenderTest, LinkAreaIsWhereItsTextIsDrawn) {
 }
 
 TEST_F(MemoRenderTest, LineBufferAndTemporaryRoomAcrossTags) {
-    const int lh = 15;
+    constexpr int lh = 15;
     // Where the text of a line starts; -1 for an empty line.
-    auto leftmostOn = [lh](const Bitmap& b, int line) {
+    auto leftmostOn = [](const Bitmap& b, int line) {
         for (int x = 0; x < b.width(); ++x)
             for (int y = line * lh; y < (line + 1) * lh && y < b.height(); ++y)
                 if (marked(b, x, y, -1)) return x;
