@@ -6,7 +6,9 @@
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -239,13 +241,23 @@ struct HttpServer::Impl {
     RequestHandler& handler;
     int threads;
     Limits limits;
-    net::io_context io;
+    // One event loop per thread: a connection stays on its loop, so nothing of
+    // it is ever run by two threads at once and no loop needs locks.
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    net::io_context& io;  // the first loop: accepting and the service's timers
     tcp::acceptor acceptor{io};
+    size_t nextLoop = 0;
     std::atomic<bool> isRunning{false};
     std::atomic<bool> stopped{false};
     std::vector<std::thread> pool;
 
-    Impl(RequestHandler& h, int t, Limits l) : handler(h), threads(std::max(1, t)), limits(l) {}
+    Impl(RequestHandler& h, int t, Limits l)
+        : handler(h), threads(std::max(1, t)), limits(l), loops(makeLoops(threads)), io(*loops.front()) {}
+    static std::vector<std::unique_ptr<net::io_context>> makeLoops(int n) {
+        std::vector<std::unique_ptr<net::io_context>> v;
+        for (int i = 0; i < n; ++i) v.push_back(std::make_unique<net::io_context>(1));
+        return v;
+    }
     void accept();
 };
 
@@ -491,7 +503,8 @@ private:
 }  // namespace
 
 void HttpServer::Impl::accept() {
-    acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    net::io_context& loop = *loops[nextLoop++ % loops.size()];
+    acceptor.async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
         if (stopped) return;
         if (!ec) {
             std::make_shared<Connection>(std::move(socket), handler, limits)->start();
@@ -535,8 +548,14 @@ bool HttpServer::run() {
     if (!d_->acceptor.is_open() || d_->stopped) return false;
     d_->accept();
     d_->isRunning = true;
-    for (int i = 1; i < d_->threads; ++i) d_->pool.emplace_back([this] { d_->io.run(); });
+    // The other loops wait for connections rather than return at once.
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> keep;
+    for (size_t i = 1; i < d_->loops.size(); ++i) {
+        keep.push_back(net::make_work_guard(*d_->loops[i]));
+        d_->pool.emplace_back([this, i] { d_->loops[i]->run(); });
+    }
     d_->io.run();
+    keep.clear();
     for (auto& t : d_->pool) t.join();
     d_->pool.clear();
     d_->isRunning = false;
@@ -549,10 +568,12 @@ void HttpServer::stop() {
         beast::error_code ec;
         d_->acceptor.close(ec);
     });
-    d_->io.stop();
+    for (auto& loop : d_->loops) loop->stop();
 }
 
 bool HttpServer::running() const { return d_->isRunning; }
+
+void HttpServer::post(std::function<void()> f) { net::post(d_->io, std::move(f)); }
 
 void HttpServer::after(int milliseconds, std::function<void()> f) {
     auto t = std::make_shared<net::steady_timer>(d_->io, std::chrono::milliseconds(milliseconds));

@@ -88,6 +88,8 @@ public:
     bool running() const;
     // Runs f on the network threads after the given delay (timers of the service).
     void after(int milliseconds, std::function<void()> f);
+    // Runs f on the network threads.
+    void post(std::function<void()> f);
 
     struct Impl;
 

@@ -293,11 +293,13 @@ struct Service::Impl : RequestHandler {
     struct Job {
         std::function<Reply()> work;
         std::function<void(Reply)> done;
+        bool network = false;  // done hands the reply to a connection
     };
     std::mutex jobsMu;
     std::condition_variable jobsCv;
     std::deque<Job> jobs;
     bool dbStopping = false;
+    bool dbWaiting = false;
     std::thread dbThread;
 
     // Password checks, a few at a time, off the network threads.
@@ -417,7 +419,9 @@ struct Service::Impl : RequestHandler {
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(jobsMu);
+                dbWaiting = true;
                 jobsCv.wait(lock, [this] { return dbStopping || !jobs.empty(); });
+                dbWaiting = false;
                 if (dbStopping) return;
                 while (!jobs.empty() && batch.size() < kBatch) {
                     batch.push_back(std::move(jobs.front()));
@@ -444,9 +448,18 @@ struct Service::Impl : RequestHandler {
                 committed = false;
                 sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
             }
-            // Answered only once stored: an acknowledged line is never lost.
-            for (size_t i = 0; i < batch.size(); ++i)
-                if (batch[i].done) batch[i].done(committed ? std::move(replies[i]) : internalError());
+            // Answered only once stored: an acknowledged line is never lost. The
+            // replies to connections go to the network threads in one hand-over.
+            auto toNetwork = std::make_shared<std::vector<std::pair<std::function<void(Reply)>, Reply>>>();
+            for (size_t i = 0; i < batch.size(); ++i) {
+                Reply r = committed ? std::move(replies[i]) : internalError();
+                if (batch[i].network) toNetwork->emplace_back(std::move(batch[i].done), std::move(r));
+                else if (batch[i].done) batch[i].done(std::move(r));
+            }
+            if (!toNetwork->empty())
+                server.post([toNetwork] {
+                    for (auto& [done, reply] : *toNetwork) done(std::move(reply));
+                });
             batch.clear();
         }
     }
@@ -459,12 +472,14 @@ struct Service::Impl : RequestHandler {
         return r;
     }
 
-    void onDb(std::function<Reply()> work, std::function<void(Reply)> done) {
+    void onDb(std::function<Reply()> work, std::function<void(Reply)> done, bool network = false) {
+        bool wake;
         {
             std::lock_guard<std::mutex> lock(jobsMu);
-            jobs.push_back(Job{std::move(work), std::move(done)});
+            jobs.push_back(Job{std::move(work), std::move(done), network});
+            wake = dbWaiting;
         }
-        jobsCv.notify_one();
+        if (wake) jobsCv.notify_one();
     }
 
     // Waits for the database thread (set-up calls from the caller's thread).
@@ -1130,7 +1145,7 @@ struct Service::Impl : RequestHandler {
             return done(std::move(reply));
         }
         const Fn fn = r->fn;
-        onDb([this, fn, request] { return (this->*fn)(*request); }, std::move(done));
+        onDb([this, fn, request] { return (this->*fn)(*request); }, std::move(done), true);
     }
 
     // Shows the request to the observer before it is answered.
