@@ -13,6 +13,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace vservice {
@@ -296,6 +297,8 @@ private:
     void readHeader() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(limits_.headerBytes));
+        // The limit depends on the address: set once the header is known.
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
         stream_.expires_after(std::chrono::seconds(limits_.headerSeconds));
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
@@ -303,6 +306,7 @@ private:
 
     void onHeader(beast::error_code ec) {
         if (ec == http::error::header_limit) return fail(431, true);
+        if (ec == http::error::bad_transfer_encoding || ec == http::error::bad_content_length) return fail(400, true);
         if (ec) return drop();
         const auto& msg = parser_->get();
         auto req = std::make_shared<Request>();

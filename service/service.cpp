@@ -322,7 +322,14 @@ struct Service::Impl : RequestHandler {
     };
     std::unordered_map<std::string, Replay> joinReplays;
 
-    explicit Impl(const Options& o) : opt(o), db((createPrivately(o.database), o.database)), server(*this, o.threads) {
+    static Limits limitsOf(const Options& o) {
+        Limits l;
+        l.idleSeconds = o.idleSeconds;
+        l.headerSeconds = o.headerSeconds;
+        return l;
+    }
+
+    explicit Impl(const Options& o) : opt(o), db((createPrivately(o.database), o.database)), server(*this, o.threads, limitsOf(o)) {
         if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
         db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
         schema();

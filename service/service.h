@@ -23,6 +23,8 @@ struct Options {
     std::string filesDir;  // root of the plain files; empty serves none; a new one gets the default pages
     int sessionSeconds = 300;                      // a player silent this long is gone from the group
     int threads = 2;                               // network threads
+    int idleSeconds = 60;    // a kept connection may wait this long for its next request
+    int headerSeconds = 10;  // a request's header must have arrived this long after its first byte
     std::function<void(const SeenRequest&)> observer;  // called with each request before it is answered
     std::function<long long()> clock;                  // seconds since 1970 (tests move time); the system's by default
 };
