@@ -4,6 +4,8 @@
 // Every request has a scheduled time and its latency counts from there, so a
 // request that waits behind a slow one counts as late. Players are in groups;
 // each comes from its own loopback address, as players do from their homes.
+// With --slow N, N more clients send one header line a second and never end
+// their requests.
 //
 // After the run it checks the data: every chat line acknowledged is stored
 // once and reached every member of its group, no line is stored that was not
@@ -14,11 +16,13 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <future>
@@ -47,6 +51,7 @@ struct Settings {
     int seconds = 30;
     int groupSize = 10;
     int threads = 4;
+    int slow = 0;  // clients that send a header line a second and never finish
 };
 
 std::string enc(const std::string& s) {
@@ -254,6 +259,52 @@ struct Player {
     }
 };
 
+// A client that sends one header line a second and never ends its request;
+// when the service drops it, it connects again.
+class SlowClient : public std::enable_shared_from_this<SlowClient> {
+public:
+    SlowClient(net::any_io_executor ex, tcp::endpoint server, std::string source, std::atomic<long>& drops,
+               std::atomic<bool>& over)
+        : socket_(ex), timer_(ex), server_(server), source_(std::move(source)), drops_(drops), over_(over) {}
+    void start() {
+        if (over_) return;
+        beast::error_code ec;
+        socket_.close(ec);
+        socket_.open(tcp::v4(), ec);
+        if (!ec) socket_.bind(tcp::endpoint(net::ip::make_address(source_), 0), ec);
+        if (ec) return;
+        socket_.async_connect(server_, [self = shared_from_this()](beast::error_code e) {
+            if (e) return self->again();
+            self->send("GET /varnelo/MPgetgrupos.php?Pfx=lento HTTP/1.1\r\n");
+        });
+    }
+
+private:
+    void send(const char* text) {
+        net::async_write(socket_, net::buffer(text, std::strlen(text)),
+                         [self = shared_from_this()](beast::error_code e, size_t) {
+                             if (e) {
+                                 ++self->drops_;
+                                 return self->again();
+                             }
+                             self->timer_.expires_after(std::chrono::seconds(1));
+                             self->timer_.async_wait([self](beast::error_code) {
+                                 if (!self->over_) self->send("X-Lento: 1\r\n");
+                             });
+                         });
+    }
+    void again() {
+        timer_.expires_after(ms(100));
+        timer_.async_wait([self = shared_from_this()](beast::error_code) { self->start(); });
+    }
+    tcp::socket socket_;
+    net::steady_timer timer_;
+    tcp::endpoint server_;
+    std::string source_;
+    std::atomic<long>& drops_;
+    std::atomic<bool>& over_;
+};
+
 // Runs calls on lanes and waits for them (the set-up and the checks).
 Reply callAndWait(Lane& lane, http::request<http::string_body> req) {
     auto p = std::make_shared<std::promise<Reply>>();
@@ -275,6 +326,7 @@ int main(int argc, char** argv) {
         else if (a == "--seconds") s.seconds = std::atoi(v);
         else if (a == "--group-size") s.groupSize = std::max(1, std::atoi(v));
         else if (a == "--threads") s.threads = std::max(1, std::atoi(v));
+        else if (a == "--slow") s.slow = std::max(0, std::atoi(v));
     }
     if (s.players < 1 || s.players > 60000 || s.seconds < 1 || s.seconds > 3600) {
         std::fprintf(stderr, "uso: varnelo_service_load [--port P] [--players N] [--seconds S] [--group-size G]\n");
@@ -355,6 +407,15 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Slow clients, there through the whole run.
+    std::atomic<long> slowDrops{0};
+    std::atomic<bool> over{false};
+    for (int i = 0; i < s.slow; ++i)
+        std::make_shared<SlowClient>(net::make_strand(io), server,
+                                     "127.2." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1), slowDrops,
+                                     over)
+            ->start();
+
     // The run: every request at its scheduled time, whatever happened before.
     const auto t0 = Clock::now() + ms(500);
     const auto end = t0 + std::chrono::seconds(s.seconds);
@@ -415,6 +476,7 @@ int main(int argc, char** argv) {
         });
     }
     std::this_thread::sleep_until(end + std::chrono::seconds(6));  // the last ones answered or timed out
+    over = true;
 
     // The check: each player reads what is left, then every line acknowledged
     // in a group must have reached each member once, in order, and no other.
@@ -513,6 +575,8 @@ int main(int argc, char** argv) {
     std::printf("latency from the schedule, ms: median %.2f, p90 %.2f, p99 %.2f, max %.2f\n", at(0.5), at(0.9), p99,
                 all.empty() ? 0.0 : all.back());
     std::printf("chat lines stored / acknowledged: %ld / %ld\n", stored, acknowledged);
+    if (s.slow > 0)
+        std::printf("slow clients: %d, dropped by the service %ld times\n", s.slow, slowDrops.load());
     std::printf("data check: %s\n", dataOk ? "passed" : "FAILED");
     const bool goal = failed == 0 && p99 < 50.0 && dataOk;
     std::printf("goal (no failed request, p99 < 50 ms, data check): %s\n", goal ? "met" : "NOT met");

@@ -3,6 +3,7 @@
 # checks the goal: no failed request, p99 latency from the schedule under
 # 50 ms, and the data check (bench/service_load.cpp says what it models).
 #   bash scripts/service-load.sh 1000
+#   SLOW=2000 bash scripts/service-load.sh 1000   # and 2,000 slow clients beside them
 # Exits non-zero when the goal is not met. The service runs on two cores (0
 # and 1) and the load tool on the others, when there are four or more. Not
 # part of the tests. Builds in build-rel (Release) unless told another folder.
@@ -12,6 +13,7 @@ PLAYERS=${1:-${PLAYERS:-50}}
 BUILD=${BUILD:-build-rel}
 SECONDS_RUN=${SECONDS_RUN:-30}
 GROUP_SIZE=${GROUP_SIZE:-10}
+SLOW=${SLOW:-0}  # clients that send a header line a second and never finish, beside the players
 PORT=${PORT:-18380}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNELO_BENCH=ON -DVARNELO_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j 3 --target varnelo3-service varnelo_service_load >/dev/null
@@ -35,4 +37,4 @@ for _ in $(seq 100); do
 done
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 "${load_cpus[@]}" "$BUILD/varnelo_service_load" --port "$PORT" --players "$PLAYERS" --seconds "$SECONDS_RUN" \
-  --group-size "$GROUP_SIZE"
+  --group-size "$GROUP_SIZE" --slow "$SLOW"
