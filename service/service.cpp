@@ -438,19 +438,19 @@ struct Service::Impl : RequestHandler {
             std::vector<Reply> replies(batch.size());
             bool committed = true;
             try {
-                db.exec("BEGIN");
+                Stmt(db, "BEGIN").step();
                 for (size_t i = 0; i < batch.size(); ++i) {
-                    db.exec("SAVEPOINT one");
+                    Stmt(db, "SAVEPOINT one").step();
                     try {
                         replies[i] = batch[i].work();
-                        db.exec("RELEASE one");
+                        Stmt(db, "RELEASE one").step();
                     } catch (const std::exception&) {
-                        db.exec("ROLLBACK TO one");
-                        db.exec("RELEASE one");
+                        Stmt(db, "ROLLBACK TO one").step();
+                        Stmt(db, "RELEASE one").step();
                         replies[i] = internalError();
                     }
                 }
-                db.exec("COMMIT");
+                Stmt(db, "COMMIT").step();
             } catch (const std::exception&) {
                 committed = false;
                 sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);

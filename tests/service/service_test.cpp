@@ -221,8 +221,9 @@ TEST(ServiceHardeningTest, AnUnknownAccountTakesAsLongAsAKnownOne) {
 TEST(ServiceHardeningTest, NotesJoinsAndChatLinesAreLimitedPerAddressAndMinute) {
     Timed t;
     auto c = t.client();
-    const auto [joined, tok] = join(c, "ana");
-    ASSERT_EQ(joined, "*");
+    const auto ana = join(c, "ana");
+    ASSERT_EQ(ana.first, "*");
+    const std::string tok = ana.second;
     struct Row {
         const char* what;
         int allowed;
