@@ -52,6 +52,7 @@ struct Settings {
     int groupSize = 10;
     int threads = 4;
     int slow = 0;  // clients that send a header line a second and never finish
+    bool timeline = false;  // the worst latency of each second
 };
 
 std::string enc(const std::string& s) {
@@ -91,10 +92,16 @@ struct Call {
 struct Stats {
     std::mutex mu;
     std::vector<double> latencies;
+    std::map<long, double> worstBySecond;  // second of the schedule -> worst latency
+    Clock::time_point t0;
     long requests = 0;
     long failed = 0;
-    void add(double latencyMs, bool failure, bool measured) {
+    void add(double latencyMs, bool failure, bool measured, Clock::time_point scheduled = {}) {
         std::lock_guard<std::mutex> lock(mu);
+        if (measured) {
+            double& w = worstBySecond[std::chrono::duration_cast<std::chrono::seconds>(scheduled - t0).count()];
+            w = std::max(w, latencyMs);
+        }
         ++requests;
         if (failure) ++failed;
         if (measured) latencies.push_back(latencyMs);
@@ -327,6 +334,7 @@ int main(int argc, char** argv) {
         else if (a == "--group-size") s.groupSize = std::max(1, std::atoi(v));
         else if (a == "--threads") s.threads = std::max(1, std::atoi(v));
         else if (a == "--slow") s.slow = std::max(0, std::atoi(v));
+        else if (a == "--timeline") s.timeline = std::atoi(v) != 0;
     }
     if (s.players < 1 || s.players > 60000 || s.seconds < 1 || s.seconds > 3600) {
         std::fprintf(stderr, "uso: varnelo_service_load [--port P] [--players N] [--seconds S] [--group-size G]\n");
@@ -419,11 +427,12 @@ int main(int argc, char** argv) {
     // The run: every request at its scheduled time, whatever happened before.
     const auto t0 = Clock::now() + ms(500);
     const auto end = t0 + std::chrono::seconds(s.seconds);
+    stats.t0 = t0;
     auto measured = [&stats](Clock::time_point scheduled, std::function<bool(const Reply&)> good,
                              std::function<void(const Reply&)> then = {}) {
         return [&stats, scheduled, good = std::move(good), then = std::move(then)](const Reply& r) {
             const double latency = std::chrono::duration<double, std::milli>(Clock::now() - scheduled).count();
-            stats.add(latency, !good(r), true);
+            stats.add(latency, !good(r), true, scheduled);
             if (then) then(r);
         };
     };
@@ -578,6 +587,11 @@ int main(int argc, char** argv) {
     if (s.slow > 0)
         std::printf("slow clients: %d, dropped by the service %ld times\n", s.slow, slowDrops.load());
     std::printf("data check: %s\n", dataOk ? "passed" : "FAILED");
+    if (s.timeline) {
+        std::printf("worst latency by second, ms:");
+        for (const auto& [sec, worst] : stats.worstBySecond) std::printf(" %ld:%.0f", sec, worst);
+        std::printf("\n");
+    }
     const bool goal = failed == 0 && p99 < 50.0 && dataOk;
     std::printf("goal (no failed request, p99 < 50 ms, data check): %s\n", goal ? "met" : "NOT met");
 

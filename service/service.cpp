@@ -308,6 +308,10 @@ struct Service::Impl : RequestHandler {
     std::deque<std::function<void()>> hashJobs;
     bool hashStopping = false;
     std::vector<std::thread> hashers;
+    std::thread checkpointer;
+    std::mutex checkpointMu;
+    std::condition_variable checkpointCv;
+    bool checkpointStopping = false;
     std::once_flag dummyOnce;
     std::string dummyHash;  // for a login when there is no account at all
 
@@ -332,10 +336,17 @@ struct Service::Impl : RequestHandler {
     explicit Impl(const Options& o) : opt(o), db((createPrivately(o.database), o.database)), server(*this, o.threads, limitsOf(o)) {
         if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
         db.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+        // The log is copied into the database file (and synced to disk) by a
+        // thread of its own, beside the writer. The writer's own checkpoint, which
+        // lets the log start again from its beginning, comes rarely and finds
+        // little left to copy.
+        if (onDisk()) sqlite3_wal_autocheckpoint(db.handle(), 10000);
         schema();
+        livePlayers();
         newFilesFolder();
         dbThread = std::thread([this] { dbLoop(); });
         for (int i = 0; i < kHashers; ++i) hashers.emplace_back([this] { hashLoop(); });
+        if (onDisk()) checkpointer = std::thread([this] { checkpointLoop(); });
         schedulePrune();
     }
 
@@ -348,11 +359,22 @@ struct Service::Impl : RequestHandler {
         hashCv.notify_all();
         for (auto& t : hashers) t.join();
         {
+            std::lock_guard<std::mutex> lock(checkpointMu);
+            checkpointStopping = true;
+        }
+        checkpointCv.notify_all();
+        if (checkpointer.joinable()) checkpointer.join();
+        {
             std::lock_guard<std::mutex> lock(jobsMu);
             dbStopping = true;
         }
         jobsCv.notify_all();
         dbThread.join();
+        try {
+            keepPlayers();
+        } catch (const std::exception&) {
+            // The sessions are lost; the players join again.
+        }
     }
 
     void schema() {
@@ -407,6 +429,26 @@ struct Service::Impl : RequestHandler {
         db.exec("COMMIT");
     }
 
+    // Players and their sessions change ten times a second each: they live in
+    // memory rather than in the file's log, which they would fill at tens of
+    // megabytes a second. The file keeps them across a clean stop.
+    static constexpr const char* kPlayerColumns = "adv, grp, nick, pos, tag, token, joinmsg, seen, gone, nickkey";
+    void livePlayers() {
+        db.exec(
+            "PRAGMA temp_store=MEMORY;"
+            "CREATE TEMP TABLE player(adv TEXT, grp TEXT, nick TEXT, pos TEXT, tag TEXT, token TEXT, joinmsg INTEGER,"
+            " seen INTEGER, gone INTEGER DEFAULT 0, nickkey TEXT, PRIMARY KEY(adv, grp, nick));"
+            "CREATE INDEX temp.player_key ON player(adv, grp, nickkey);");
+        db.exec(("INSERT INTO temp.player(" + std::string(kPlayerColumns) + ") SELECT " + kPlayerColumns +
+                 " FROM main.player")
+                    .c_str());
+    }
+    void keepPlayers() {
+        db.exec(("BEGIN; DELETE FROM main.player; INSERT INTO main.player(" + std::string(kPlayerColumns) +
+                 ") SELECT " + kPlayerColumns + " FROM temp.player; COMMIT;")
+                    .c_str());
+    }
+
     // A files folder that does not exist yet, or is empty, gets the default
     // pages of the navigator.
     void newFilesFolder() {
@@ -414,6 +456,30 @@ struct Service::Impl : RequestHandler {
         std::error_code ec;
         if (fs::exists(opt.filesDir, ec) && !fs::is_empty(opt.filesDir, ec)) return;
         writeDefaultPages(opt.filesDir);
+    }
+
+    bool onDisk() const {
+        return !opt.database.empty() && opt.database != ":memory:" && opt.database.rfind("file:", 0) != 0;
+    }
+
+    // Once a second, what the log holds goes into the database file, beside the
+    // writer; a passive checkpoint never makes it wait.
+    void checkpointLoop() {
+        sqlite3* cp = nullptr;
+        if (sqlite3_open_v2(opt.database.c_str(), &cp, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(cp);
+            return;
+        }
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(checkpointMu);
+                if (checkpointCv.wait_for(lock, std::chrono::seconds(1), [this] { return checkpointStopping; })) break;
+            }
+            // As a statement: it opens the log first (a bare call on a fresh connection does nothing).
+            sqlite3_exec(cp, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(cp, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
+        sqlite3_close(cp);
     }
 
     long long now() const { return opt.clock ? opt.clock() : static_cast<long long>(std::time(nullptr)); }

@@ -268,20 +268,39 @@ TEST(ServiceHardeningTest, TheCleanUpDropsOldLinesDepartedPlayersAndLongForgotte
     t.now += 3600;
     t.svc->service().prune();
     EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM msg"), 1);  // an hour is not old
-    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM player"), 2);
 
     t.now += 24 * 3600;
     const auto [j3, newTok] = join(c, "caio", "novo");
     ASSERT_EQ(regs("novo", newTok), "*");
     t.svc->service().prune();
     EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM msg"), 0);
-    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM player"), 1);  // "caio" only
-    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM reg"), 4);     // groups outlive their players
+    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM reg"), 4);  // groups outlive their players
 
     t.now += 89LL * 24 * 3600;
     t.svc->service().prune();
     EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM reg WHERE grp='velho'"), 0);
     EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM reg WHERE grp='novo'"), 2);
+
+    // The players kept at a clean stop: the one who has just joined, none of the departed.
+    ASSERT_EQ(join(c, "dora").first, "*");
+    t.svc.reset();
+    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM player"), 1);
+    EXPECT_EQ(countRows(db, "SELECT COUNT(*) FROM player WHERE nick='dora'"), 1);
+}
+
+TEST(ServiceTest, SessionsOutliveACleanRestart) {
+    vtest::TempDir dir;
+    const std::string db = dir.path() + "s.db";
+    std::string tok;
+    {
+        vtest::RunningService svc({}, db);
+        httplib::Client c("127.0.0.1", svc.port());
+        tok = join(c, "ana").second;
+    }
+    vtest::RunningService svc({}, db);
+    httplib::Client c("127.0.0.1", svc.port());
+    EXPECT_EQ(body(c.Get("/varnelo/MPputjogpos.php?Pfx=a&Grp=g&Jog=ana%7Csala%7C&Tok=" + tok)), "*");
+    EXPECT_EQ(join(c, "ana").first, "ERRO: apelido em uso neste grupo");
 }
 
 TEST(ServiceHardeningTest, ManyRangesGetTheWholeFileOnce) {
