@@ -214,8 +214,10 @@ TEST(ServiceHardeningTest, AnUnknownAccountTakesAsLongAsAKnownOne) {
         }
         return best;
     };
-    const double known = timed("autor", 2), unknown = timed("ninguem", 1);
-    EXPECT_GT(unknown, known / 2) << "known " << known << " s, unknown " << unknown << " s";
+    // Each the quickest of two, against a wide margin: a busy machine stretches
+    // single times, while a login that skips the hash answers in a few percent of one.
+    const double known = timed("autor", 2), unknown = timed("ninguem", 2);
+    EXPECT_GT(unknown, known / 4) << "known " << known << " s, unknown " << unknown << " s";
 }
 
 TEST(ServiceHardeningTest, NotesJoinsAndChatLinesAreLimitedPerAddressAndMinute) {
