@@ -345,6 +345,13 @@ void TForm2::btNewClick() {
         Msg->setText(vtext::toQ(W("Já existe um script com esse nome!")));
         return;
     }
+    // Typed text is not replaced without a word, as a click in the list.
+    if (ScriptModified && ckScg->isChecked()) {
+        showWarning(true);
+        ScriptModified = false;
+        return;
+    }
+    showWarning(false);
     Fonte->clear();
     setSaveCaptionColour(clBlack);
     lbEd->setText(vtext::toQ(file));
