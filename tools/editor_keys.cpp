@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include "common/paths.h"
 #include "common/settings_lines.h"
@@ -227,15 +228,28 @@ void TForm2::SingleStep() {
 void TForm2::PasteAtCaretLine() {
     const std::string text = vtext::fromQ(QGuiApplication::clipboard()->text());
     if (text.empty()) return;
-    const Lines pasted = vlines::split(text);
-    Lines lines = EditorLines(Fonte);
-    const size_t at = static_cast<size_t>(std::clamp(CaretLine, 0, static_cast<int>(lines.size())));
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pasted.begin(), pasted.end());
+    QString inserted;
+    for (const std::string& line : vlines::split(text)) inserted += vtext::toQ(line) + QLatin1Char('\n');
+    // Through a cursor, so that the editor's undo takes the paste back and
+    // the other lines stay exactly as they are.
+    QTextDocument* doc = Fonte->document();
     const int position = Fonte->textCursor().position();
-    SetEditorLines(Fonte, lines);
-    QTextCursor c = Fonte->textCursor();
-    c.setPosition(std::min(position, Fonte->document()->characterCount() - 1));
-    Fonte->setTextCursor(c);
+    QTextCursor c(doc);
+    const QTextBlock before = doc->findBlockByNumber(std::max(0, CaretLine));
+    if (before.isValid()) {
+        c.setPosition(before.position());
+    } else {
+        // Past the last line: the lines go after it.
+        c.movePosition(QTextCursor::End);
+        inserted.chop(1);
+        inserted.prepend(QLatin1Char('\n'));
+    }
+    c.beginEditBlock();
+    c.insertText(inserted);
+    c.endEditBlock();
+    QTextCursor caret = Fonte->textCursor();
+    caret.setPosition(std::min(position, doc->characterCount() - 1));
+    Fonte->setTextCursor(caret);
 }
 
 void TForm2::ToggleMapPage() {
@@ -247,6 +261,7 @@ void TForm2::ToggleMapPage() {
         f.Sbc1->horizontalScrollBar()->setValue(f.MapScrollX);
         f.Sbc1->verticalScrollBar()->setValue(f.MapScrollY);
         f.Sbc1->update();
+        f.Voce->move(f.MarkerLeft, f.MarkerTop);
         const std::string line = "  posmap= " + vstr::intToStr(f.MarkerLeft) + "," + vstr::intToStr(f.MarkerTop) +
                                  "," + vstr::intToStr(f.Sbc1->horizontalScrollBar()->value()) + "," +
                                  vstr::intToStr(f.Sbc1->verticalScrollBar()->value());

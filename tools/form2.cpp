@@ -163,6 +163,11 @@ void TForm2::paintEvent(QPaintEvent* event) {
 
 void TForm2::FormKeyDown(int key) {
     if (Form1) Form1->LastKey = key;
+    if (key == vkeys::F2) {
+        setVisible(!isVisible());
+        // The key's release goes to no window of ours now: nothing is held.
+        if (Form1 && !isVisible()) Form1->LastKey = 0;
+    }
 }
 
 void TForm2::FormKeyUp(int) {

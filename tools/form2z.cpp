@@ -88,6 +88,12 @@ void TForm2z::createComponents() {
     Tic = TitleBar->Tic;
     BtFch = TitleBar->BtFch;
     TitleBar->onLockToggled = [this] { V_GUARD(TicClick()); };
+    // The upload page's way in: a picture without content at the bar's left end.
+    Image1 = new Picture(TitleBar, "Image1");
+    Image1->setGeometry(0, (ToolTitleBar::kHeight - 15) / 2, 15, 15);
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->raise();
+    Image1->onClick = [this] { V_GUARD(Image1Click()); };
     Abook = new Notebook(this, "Abook");
     Abook->setGeometry(0, 24, 246, 487);
     QWidget* pg = Abook->addPage("Default");
@@ -288,6 +294,11 @@ void TForm2z::Label22Click() {
 }
 
 void TForm2z::AmplClick() { Abook->setCurrentIndex(1); }
+
+void TForm2z::Image1Click() {
+    Abook->setCurrentIndex(2);
+    for (QLineEdit* e : {Sen, Idx}) e->setEchoMode(QLineEdit::Password);
+}
 
 void TForm2z::Label10Click() { Abook->setCurrentIndex(0); }
 

@@ -144,6 +144,26 @@ TEST_F(EditorTest, F9InsertsTheClipboardBeforeTheRecordedLine) {
     EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"a", "x", "y", "z", "b", "c"}));
 }
 
+TEST_F(EditorTest, F9IsTakenBackByUndoAndKeepsTheOtherLinesExactly) {
+    open();
+    // A trailing empty line is the author's too.
+    Form2->Fonte->setPlainText("a\nb\n");
+    Form2->CaretLine = 1;
+    QGuiApplication::clipboard()->setText("x");
+    QTest::keyClick(Form2->Fonte, Qt::Key_F9);
+    EXPECT_EQ(Form2->Fonte->toPlainText(), "a\nx\nb\n");
+    QTest::keyClick(Form2->Fonte, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form2->Fonte->toPlainText(), "a\nb\n");
+}
+
+TEST_F(EditorTest, F2HidesTheToolsWindow) {
+    open();
+    ASSERT_TRUE(Form2->isVisible());
+    QTest::keyClick(Form2->Fonte, Qt::Key_F2);
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(Form1->LastKey, 0);
+}
+
 TEST_F(EditorTest, F4ShowsTheMapPageWithAPositionLineAndGoesBack) {
     vtest::AdventureSpec adv;
     adv.settings = {{26, "1"}, {97, "220"}};
@@ -158,6 +178,7 @@ TEST_F(EditorTest, F4ShowsTheMapPageWithAPositionLineAndGoesBack) {
     EXPECT_EQ(f.Abok1->activePage(), "Mapa");
     EXPECT_EQ(f.Abok1->height(), 220);
     EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"a", "  posmap= 33,44,0,0", "b"}));
+    EXPECT_EQ(f.Voce->pos(), QPoint(33, 44));
     QTest::keyClick(Form2->Fonte, Qt::Key_F4);
     EXPECT_EQ(f.Abok1->activePage(), "1");
     EXPECT_EQ(Form2->lbMod->text(), "modo: 1");
@@ -500,6 +521,17 @@ TEST_F(SecondEditorTest, RunSavesAndRunsItsScript) {
 }
 
 // --- Status window ------------------------------------------------------------------
+
+TEST_F(EditorTest, StatusWindowTitlePictureOpensTheUploadPageMasked) {
+    open();
+    Form2->Fm2zClick();
+    Form2z->Fm2zClick();  // the password and the index shown
+    ASSERT_EQ(Form2z->Sen->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(Form2z->Image1, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(Form2z->Abook->currentIndex(), 2);
+    EXPECT_EQ(Form2z->Sen->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Form2z->Idx->echoMode(), QLineEdit::Password);
+}
 
 TEST_F(EditorTest, StatusWindowWatchesByNameAndStopsABusyLoop) {
     vtest::AdventureSpec adv;
