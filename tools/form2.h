@@ -47,6 +47,9 @@ public:
 // Editor text <-> Windows-1252 lines (the only place the editors convert).
 Lines EditorLines(const QPlainTextEdit* editor);
 void SetEditorLines(QPlainTextEdit* editor, const Lines& lines);
+// The editor's text exactly as typed, lines joined by "\n": a no-break space
+// stays one (the widget's own plain text turns it into a blank).
+QString EditorText(const QPlainTextEdit* editor);
 // The left edge that keeps a window of this width inside the screen area when
 // it fits there; a window on the screen, or wider than it, keeps its left.
 int ToolsLeftOnScreen(int left, int width, const QRect& area);

@@ -186,7 +186,7 @@ bool TForm8::KeepUnsavedText() {
         btGrvClick();
         return true;
     }
-    if (Fnt6->toPlainText().trimmed().isEmpty()) return true;
+    if (EditorText(Fnt6).trimmed().isEmpty()) return true;
     // Said in both windows: a run's end clears the tools window's line.
     const QString refused = vtext::toQ(W("O editor alternativo tem texto não gravado!"));
     Msg6->setText(refused);
@@ -198,13 +198,13 @@ bool TForm8::KeepUnsavedText() {
 
 void TForm8::btTrcClick() {
     if (!Form2) return;
-    const QString keptText = Fnt6->toPlainText();
+    const QString keptText = EditorText(Fnt6);
     const std::string keptName = ScriptName();
     const bool keptModified = Modified;
     // The main editor's text is unsaved while its save caption is maroon.
     const bool mainModified = Form2->ScriptModified || Form2->saveCaptionColour() != clBlack;
 
-    PutScript(mainEditorName(), Form2->Fonte->toPlainText());
+    PutScript(mainEditorName(), EditorText(Form2->Fonte));
     Form2->Fonte->setPlainText(keptText);
     Form2->lbEd->setText(vtext::toQ(keptName.empty() ? std::string(kNoScript) : keptName));
 
@@ -225,7 +225,7 @@ void TForm8::btTrcClick() {
 
 void TForm8::btGrvClick() {
     if (!HoldsScript()) return;
-    vlines::save(vpath::inside(Form1->AdvDir, ScriptName()), vlines::split(vtext::fromQ(Fnt6->toPlainText())));
+    vlines::save(vpath::inside(Form1->AdvDir, ScriptName()), vlines::split(vtext::fromQ(EditorText(Fnt6))));
     Msg6->setText(vtext::toQ("Script gravado com sucesso!"));
     Modified = false;
     setSaveCaptionColour(clBlack);
@@ -241,7 +241,7 @@ void TForm8::SpeedButton1Click() {
     f.Script = s;
     Msg6->clear();
     if (Form2) Form2->ScriptModified = false;
-    vlines::save(vpath::inside(f.AdvDir, file), vlines::split(vtext::fromQ(Fnt6->toPlainText())));
+    vlines::save(vpath::inside(f.AdvDir, file), vlines::split(vtext::fromQ(EditorText(Fnt6))));
     Modified = false;
     if (Form9 && Form9->isVisible()) {
         Form9->hide();

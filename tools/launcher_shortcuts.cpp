@@ -199,8 +199,8 @@ void TMenu2::Short18Click() {
 void TMenu2::Short8Click() {
     Form8->show();
     Form8->raise();
-    const QString text = Form8->Fnt6->toPlainText();
-    Form8->Fnt6->setPlainText(Form2->Fonte->toPlainText());
+    const QString text = EditorText(Form8->Fnt6);
+    Form8->Fnt6->setPlainText(EditorText(Form2->Fonte));
     Form2->Fonte->setPlainText(text);
     const QString name = Form8->NoScp6->text();
     Form8->NoScp6->setText(Form2->lbEd->text());

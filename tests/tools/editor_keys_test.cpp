@@ -520,6 +520,49 @@ TEST_F(SecondEditorTest, RunSavesAndRunsItsScript) {
     EXPECT_EQ(Form8->saveCaptionColour(), clBlack);
 }
 
+TEST_F(EditorTest, BothEditorsSaveANoBreakSpaceAsTyped) {
+    open();
+    const std::string typed = "msg= a\xA0" "b";  // the no-break space, byte A0
+    struct Case {
+        const char* route;
+        std::function<void()> act;
+    } cases[] = {
+        {"main editor, save",
+         [] {
+             Form2->LoadScriptIntoEditor("nbsp.scp");
+             Form2->btGrvClick();
+         }},
+        {"main editor, run",
+         [] {
+             Form2->LoadScriptIntoEditor("nbsp.scp");
+             Form2->btExeClick();
+         }},
+        {"second editor, save",
+         [] {
+             Form8->OpenScript("nbsp.scp");
+             Form8->btGrvClick();
+         }},
+        {"second editor, run",
+         [] {
+             Form8->OpenScript("nbsp.scp");
+             Form8->SpeedButton1Click();
+         }},
+        {"swapped, then saved in the main editor",
+         [] {
+             Form8->OpenScript("nbsp.scp");
+             Form8->btTrcClick();
+             Form2->btGrvClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        // Written with a bare line feed: a save shows as the CR LF it writes.
+        vtest::writeFile(advDir() + "nbsp.scp", typed + "\n");
+        c.act();
+        EXPECT_EQ(vtest::readFile(advDir() + "nbsp.scp"), typed + "\r\n") << c.route;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // --- Status window ------------------------------------------------------------------
 
 TEST_F(EditorTest, StatusWindowTitlePictureOpensTheUploadPageMasked) {
