@@ -281,28 +281,36 @@ void TForm2::ToggleMapPage() {
 // --- F8 ----------------------------------------------------------------------------------------
 
 void TForm2::LoadRunningScript() {
-    // Read first: a script that cannot be read moves nothing.
-    const std::string file = Form1->Script + ".scp";
-    const Lines lines = vlines::load(vpath::inside(Form1->AdvDir, file));
-    // The editor's script is parked in the second editor; what that editor
-    // held and had not saved is saved first, or the load is refused.
-    if (Form8) {
-        if (!Form8->KeepUnsavedText()) return;
-        Form8->btTrcClick();
-    }
-    putScript(file, lines);
+    // Called at the end of every run while the status window's "F8" is
+    // ticked: an error here is reported and the run's end goes on.
+    vapp::guarded([this] { ParkAndLoad(Form1->Script + ".scp"); });
+}
+
+bool TForm2::ParkAndLoad(const std::string& fileName) {
+    TForm1& f = *Form1;
+    // A run without a script file (a typed command, a link, an adventure of
+    // scrambled scripts only) has nothing to load.
+    if (!vpath::isInside(f.AdvDir, fileName) || !vpath::fileExists(f.AdvDir + fileName)) return false;
+    // What the second editor holds and has not saved is saved first, or kept
+    // there and nothing moves.
+    if (Form8 && !Form8->KeepUnsavedText()) return false;
+    // Read only now: the second editor may just have saved this very file.
+    const Lines lines = vlines::load(vpath::inside(f.AdvDir, fileName));
+    if (Form8) Form8->btTrcClick();
+    putScript(fileName, lines);
     ScriptModified = false;
     setSaveCaptionColour(clBlack);
     Fonte->repaint();
     Msg->clear();
     Lb1->clear();
     Fonte->setFocus();
-    const QString want = vtext::toQ(Form1->Script);
+    const QString want = vtext::toQ(fileName.substr(0, fileName.rfind('.')));
     for (int i = NoScps->count() - 1; i >= 0; --i)
         if (NoScps->item(i)->text() == want) {
             NoScps->setCurrentRow(i);
             break;
         }
+    return true;
 }
 
 // --- Ctrl+click ------------------------------------------------------------------------------------

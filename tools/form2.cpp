@@ -52,7 +52,6 @@ QString EditorText(const QPlainTextEdit* editor) {
 
 Lines EditorLines(const QPlainTextEdit* editor) { return vlines::split(vtext::fromQ(EditorText(editor))); }
 
-
 void SetEditorLines(QPlainTextEdit* editor, const Lines& lines) {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -328,9 +328,10 @@ TEST_F(ScriptPageTest, RunnerServicesFillRegistersAndLoadTheRunningScript) {
     ASSERT_NE(Form2->NoScps->currentItem(), nullptr);
     EXPECT_EQ(Form2->NoScps->currentItem()->text(), QStringLiteral("chave"));
 
-    // A script that cannot be read leaves the editor's text and name together.
+    // A run without a script file loads nothing: the editor's text and name stay together.
     Form1->Script = "nenhum";
-    EXPECT_THROW(Form2->LoadRunningScript(), EFOpenError);
+    Form2->LoadRunningScript();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(Form2->lbEd->text(), QStringLiteral("chave.scp"));
     EXPECT_EQ(Form2->Fonte->toPlainText(), QStringLiteral("da chave"));
 }
