@@ -58,6 +58,7 @@ struct ScriptFileCopy {
     std::string path;  // adventure folder + file name; empty for none
     Lines lines;
 };
+
 // The left edge that keeps a window of this width inside the screen area when
 // it fits there; a window on the screen, or wider than it, keeps its left.
 int ToolsLeftOnScreen(int left, int width, const QRect& area);
