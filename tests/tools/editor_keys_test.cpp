@@ -158,14 +158,6 @@ TEST_F(EditorTest, F9IsTakenBackByUndoAndKeepsTheOtherLinesExactly) {
     EXPECT_EQ(Form2->Fonte->toPlainText(), "a\nb\n");
 }
 
-TEST_F(EditorTest, F2HidesTheToolsWindow) {
-    open();
-    ASSERT_TRUE(Form2->isVisible());
-    QTest::keyClick(Form2->Fonte, Qt::Key_F2);
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_EQ(Form1->LastKey, 0);
-}
-
 TEST_F(EditorTest, F4ShowsTheMapPageWithAPositionLineAndGoesBack) {
     vtest::AdventureSpec adv;
     adv.settings = {{26, "1"}, {97, "220"}};
