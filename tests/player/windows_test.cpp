@@ -132,9 +132,11 @@ TEST_F(WindowsTest, KeysAnywhereInTheMainWindowReachItsKeyHandlersFirst) {
         EXPECT_EQ(Form1->LastKey, 0);
         EXPECT_FALSE(Form1->IsKeyDown(65));
     }
-    // The tools window's editor keeps its keys: F2 there types, it does not hide the window.
+    // The tools window's keys are its own: F2 there hides it once (the main
+    // window's F2 would show it again), and no key is left held.
     QTest::keyClick(Form2->Fonte, Qt::Key_F2);
-    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(Form1->LastKey, 0);
 }
 
 TEST(ToolsWindowPlace, AWidenedWindowIsMovedBackOnTheScreenWhenItFits) {

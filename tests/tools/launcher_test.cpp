@@ -79,7 +79,7 @@ TEST_P(LauncherStateFile, IsReadPaddedAndWrittenBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, LauncherStateFile,
-    ::testing::Values(StateCase{"Missing", std::nullopt, "", stateLines({{0, "0"}})},
+    ::testing::Values(StateCase{"Missing", std::nullopt, "", stateLines({{0, "1"}})},
                       StateCase{"Short", std::string("1\r\neu@exemplo.br\r\nx\r\n"), "eu@exemplo.br",
                                 stateLines({{0, "1"}, {1, "eu@exemplo.br"}, {2, "x"}})},
                       StateCase{"Long",
