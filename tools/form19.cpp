@@ -172,9 +172,16 @@ void TForm19::createComponents() {
     Label3 = vpage::captionLabel(q, "Label3", W("Oba, tem sorteio... "), 20, 68);
     clickable(Label3, this, [this] { V_GUARD(Label3Click()); });
     vpage::captionLabel(q, "Label5", W("Seu nome:"), 20, 110);
+    // The window's grey reaches its children: the two fields that take typed
+    // text get the look of edit fields, white and framed, or they read as empty space.
+    const auto editLook = [](QWidget* w) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        w->setPalette(pal);
+    };
     Nome = new QLineEdit(q);
     Nome->setObjectName("Nome");
-    Nome->setFrame(false);
+    editLook(Nome);
     Nome->setGeometry(110, 108, 300, 20);
     vpage::captionLabel(q, "Label6", W("Assunto:"), 20, 140);
     Sbj = new QComboBox(q);
@@ -187,7 +194,8 @@ void TForm19::createComponents() {
     Sbj->setGeometry(110, 138, 200, 22);
     Perg = new QPlainTextEdit(q);
     Perg->setObjectName("Perg");
-    Perg->setFrameShape(QFrame::NoFrame);
+    Perg->setFrameShape(QFrame::StyledPanel);
+    editLook(Perg);
     Perg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Perg->setGeometry(20, 170, 700, 380);
     Label2 = vpage::captionLabel(q, "Label2", W("Enviar sua pergunta...   "), 20, 560);

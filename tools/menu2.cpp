@@ -362,6 +362,8 @@ void TMenu2::Image9Click() {
     raise();
     if (Form2) {
         Form2->move(panel->x() + 50, panel->y() + panel->height() + 10);
+        // Under the panel it may leave a small screen: it comes back onto it.
+        Form::keepOnScreen(Form2);
         Form::bringToFront(Form2);
     }
 }
