@@ -189,7 +189,8 @@ TForm3::Flow TForm3::DoPlaySnd() {
     }
     if (wait) {
         // The windows stay responsive while the sound plays to its end.
-        while (vsound::channelPlaying(channel) && !vapp::terminated()) vapp::waitEvents(10);
+        const vapp::WaitMark mark;
+        while (vsound::channelPlaying(channel) && !mark.over()) vapp::waitEvents(10);
         vapp::processMessages();
     }
     return Flow::Done;
@@ -222,6 +223,8 @@ TForm3::Flow TForm3::DoDxSound() {
                 // The channel keeps the wave it had.
                 TraceLine += p[2] + W(".wav <--- não consegui carregar o som");
             }
+            // The device is started again after a load, and so from the first one on.
+            DXSound1Started = true;
             vapp::processMessages();
         }
     }
@@ -238,13 +241,18 @@ TForm3::Flow TForm3::DoDxSound() {
         return Flow::Done;
     }
     if (busy) return Flow::Done;
+    // Until a wave was loaded the device is not started: nothing plays, not
+    // even the channels' start-up waves.
+    if (!DXSound1Started) return Flow::Done;
     if (!item.play()) {
-        if (item.loaded()) TraceLine += W(" <--- não consegui tocar o som");
+        TraceLine += W(" <--- não consegui tocar o som");
         return Flow::Done;
     }
     busy = true;
     // A looped sound has no end to wait for.
-    if (p[4] != "off" && !item.Looped)
-        while (item.playing() && !vapp::terminated()) vapp::waitEvents(10);
+    if (p[4] != "off" && !item.Looped) {
+        const vapp::WaitMark mark;
+        while (item.playing() && !mark.over()) vapp::waitEvents(10);
+    }
     return Flow::Done;
 }
