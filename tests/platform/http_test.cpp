@@ -500,12 +500,13 @@ TEST(HttpTest, DecodedRepliesHaveASizeLimit) {
         if (c.limit) http.MaxReplyBytes = http.MaxFileBytes = c.limit;
         bool failed = false;
         try {
+            // Compared, not printed: a failure would print megabytes.
             if (c.kind == File)
                 http.getToFile(server.url("/f"), dir.path() + "f.bin");
             else if (c.kind == Post)
-                EXPECT_EQ(http.postMultipart(server.url("/p"), {{"Txt", "x", "", ""}}), c.body);
+                EXPECT_TRUE(http.postMultipart(server.url("/p"), {{"Txt", "x", "", ""}}) == c.body);
             else
-                EXPECT_EQ(http.get(server.url("/t")), c.body);
+                EXPECT_TRUE(http.get(server.url("/t")) == c.body);
         } catch (const EHttpError&) {
             failed = true;
         }
