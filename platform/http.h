@@ -61,9 +61,10 @@ public:
     int ConnectTimeoutMs = 5000;
     // The longest wait for the server once connected, between any two signs of progress.
     int ReadTimeoutMs = 5000;
-    // The longest a request may take in all. A request that sends a file gets
-    // one more second per FileBytesPerSecond bytes sent, and a download into
-    // a file one more per FileBytesPerSecond bytes received.
+    // The longest a request may take in all: a text reply gets exactly that
+    // long. Every request gets one more second per FileBytesPerSecond bytes it
+    // sends (a form with a file), and a download into a file one more per
+    // FileBytesPerSecond bytes received.
     int TotalTimeoutMs = 30000;
     int FileBytesPerSecond = 16 * 1024;
     // Windows get their events while a request waits; off where they are
