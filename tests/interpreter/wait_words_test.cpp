@@ -296,16 +296,20 @@ TEST_F(WaitWordsTest, StopEverythingAndQuittingEndEveryWait) {
         SCOPED_TRACE(std::string(r.way) + ": " + line);
         Form1->LastKey = 0;
         Form1->MouseButton.clear();
-        QTimer::singleShot(50, r.act);
+        // Timed from the act: the start of the wait (a sound device opening) may be slow.
+        QElapsedTimer sinceAct;
+        QTimer::singleShot(50, [&sinceAct, &r] {
+            sinceAct.start();
+            r.act();
+        });
         // Should a wait not end, a key ends it later, so that the failure shows.
         QTimer rescue;
         rescue.setSingleShot(true);
         QObject::connect(&rescue, &QTimer::timeout, [] { Form1->LastKey = 'K'; });
         rescue.start(3000);
-        QElapsedTimer t;
-        t.start();
         exec(line);
-        EXPECT_LT(t.elapsed(), 900);
+        ASSERT_TRUE(sinceAct.isValid());
+        EXPECT_LT(sinceAct.elapsed(), 600);
         for (auto& c : Form3->dxSons) c.stop();
         for (bool& busy : Form3->SndChannel) busy = false;
         vsound::haltWaves();
