@@ -197,6 +197,8 @@ TForm3::Flow TForm3::DoPlaySnd() {
 }
 
 TForm3::Flow TForm3::DoDxSound() {
+    // Taken first: "stop everything" during the set-up's event passes ends the wait too.
+    const vapp::WaitMark mark;
     // Not counted in the usage statistics.
     std::string p[7];
     for (int k = 0; k < 7; ++k) p[k] = RegValueOf(Prm(k + 1));
@@ -250,9 +252,7 @@ TForm3::Flow TForm3::DoDxSound() {
     }
     busy = true;
     // A looped sound has no end to wait for.
-    if (p[4] != "off" && !item.Looped) {
-        const vapp::WaitMark mark;
+    if (p[4] != "off" && !item.Looped)
         while (item.playing() && !mark.over()) vapp::waitEvents(10);
-    }
     return Flow::Done;
 }
