@@ -444,13 +444,13 @@ TEST(HttpTest, RequestKeepsEventsGoingAndEndsAtStopOrProgramEnd) {
     });
     const std::pair<const char*, std::function<void()>> ends[] = {{"stop everything", [] { vapp::stopWaits(); }},
                                                                   {"program end", [] { vapp::terminate(); }}};
-    for (const auto& [what, end] : ends) {
-        SCOPED_TRACE(what);
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.first);
         HttpClient http;
         bool fired = false;
-        QTimer::singleShot(50, [&fired, &end] {
+        QTimer::singleShot(50, [&fired, &e] {
             fired = true;
-            end();
+            e.second();
         });
         const double s = secondsOf([&] { EXPECT_THROW(http.get(server.url("/lento")), EHttpError); });
         EXPECT_TRUE(fired);
