@@ -185,22 +185,35 @@ struct Mime {
 
 }  // namespace
 
-// One easy handle and one multi handle per client: cookies and kept
-// connections carry over from one request to the next.
+// Per client, a multi handle, which keeps the connections, and a share of
+// the cookies: both carry over from one request to the next. Each request
+// gets an easy handle of its own, so that nothing of an earlier transfer's
+// state is left in it (curl keeps a pointer into the last reply's headers
+// across a reuse and reads it when the next reply starts with a folded line).
 struct HttpClient::Handles {
-    CURL* easy = nullptr;
     CURLM* multi = nullptr;
-    char errbuf[CURL_ERROR_SIZE] = {0};  // lives as long as the handle that writes it
+    CURLSH* cookies = nullptr;
     Handles() = default;
     Handles(const Handles&) = delete;
     Handles& operator=(const Handles&) = delete;
     ~Handles() {
-        if (easy) curl_easy_cleanup(easy);
         if (multi) curl_multi_cleanup(multi);
+        if (cookies) curl_share_cleanup(cookies);
     }
 };
 
 namespace {
+
+// One request's easy handle.
+struct Easy {
+    CURL* e = curl_easy_init();
+    Easy() = default;
+    Easy(const Easy&) = delete;
+    Easy& operator=(const Easy&) = delete;
+    ~Easy() {
+        if (e) curl_easy_cleanup(e);
+    }
+};
 
 // The easy handle on the multi handle for one transfer; taken off again on
 // every way out, so that the next request finds both handles free.
@@ -303,30 +316,37 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
     const std::string scheme = schemeOf(url);
     if (scheme != "http" && scheme != "https") throw EHttpError("Unknown Protocol: " + (scheme.empty() ? std::string("(none)") : scheme), 0);
 
+    if (!h_->cookies) {
+        h_->cookies = curl_share_init();
+        if (h_->cookies) curl_share_setopt(h_->cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    }
+    if (!h_->multi) h_->multi = curl_multi_init();
     // A request made by a handler that runs while another request of this
-    // client waits gets handles of its own.
+    // client waits gets a multi handle of its own; the cookies are the same.
     std::unique_ptr<Handles> own;
     Handles* hs = h_.get();
     if (busy_) {
         own = std::make_unique<Handles>();
+        own->multi = curl_multi_init();
         hs = own.get();
     }
-    if (!hs->easy) hs->easy = curl_easy_init();
-    if (!hs->multi) hs->multi = curl_multi_init();
-    if (!hs->easy || !hs->multi) throw EHttpError("Out of memory", 0);
-    CURL* e = hs->easy;
-    curl_easy_reset(e);
 
+    // Declared before the easy handle, which uses them until it is cleaned up.
     Transfer t;
     t.sink = &sink;
-    char* errbuf = hs->errbuf;
-    errbuf[0] = 0;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    SList list;
+    Mime mime;
+    const Easy easy;
+    if (!easy.e || !hs->multi || !h_->cookies) throw EHttpError("Out of memory", 0);
+    CURL* e = easy.e;
     const std::string wire = wireUrl(url);
     curl_easy_setopt(e, CURLOPT_URL, wire.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutOr(ConnectTimeoutMs)));
+    curl_easy_setopt(e, CURLOPT_SHARE, h_->cookies);
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
@@ -341,7 +361,6 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
     // Headers. Content-Type always describes the body: the multipart body sets
     // its own, and a request without a body sends none. The declared
     // Accept-Encoding goes to curl, which sends it and decodes the reply.
-    SList list;
     std::string acceptEncoding;
     bool haveAccept = false, haveAgent = false;
     for (const auto& [name, value] : headers_) {
@@ -359,7 +378,6 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
     if (!haveAgent && !UserAgent.empty()) list.add("User-Agent: " + oneLine(UserAgent));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, acceptEncoding.c_str());
 
-    Mime mime;
     if (form) {
         list.add("Expect:");  // no wait for "100 Continue" before the body
         mime.mime = curl_mime_init(e);

@@ -555,6 +555,45 @@ TEST(HttpTest, TheClientWorksAgainAfterEveryKindOfFailure) {
     }
 }
 
+// A reply whose first header line continues a line before it (an obsolete
+// fold) after an earlier reply on the same client: nothing of the earlier
+// transfer's headers is touched, and the client goes on.
+TEST(HttpTest, AFoldedFirstHeaderAfterAnEarlierReply) {
+    TestServer server([](const Request& r) {
+        Reply x = ok("ok");
+        if (r.target == "/dobrado")
+            x.headers = {{" dobrado", std::string(20, 'd')}};
+        else
+            x.headers = {{"X-Primeiro", std::string(40, 'p')}};
+        return x;
+    });
+    HttpClient http;
+    EXPECT_EQ(http.get(server.url("/um")), "ok");
+    try {
+        http.get(server.url("/dobrado"));
+    } catch (const EHttpError&) {
+        // Refused or taken: either is fine; reading freed memory is not.
+    }
+    EXPECT_EQ(http.get(server.url("/um")), "ok");
+}
+
+// Each request has an easy handle of its own; the cookies a reply sets still
+// go with the client's next request.
+TEST(HttpTest, CookiesCarryOverToTheNextRequest) {
+    TestServer server([](const Request&) {
+        Reply x = ok("ok");
+        x.headers = {{"Set-Cookie", "sessao=abc; Path=/"}};
+        return x;
+    });
+    HttpClient http;
+    http.get(server.url("/entra"));
+    http.get(server.url("/volta"));
+    const auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[0].count("Cookie"), 0);
+    EXPECT_EQ(reqs[1].header("Cookie"), "sessao=abc");
+}
+
 // A request made by an event handler while another request of the same
 // client waits: both replies arrive.
 TEST(HttpTest, ARequestMadeWhileAnotherWaitsOnTheSameClient) {
