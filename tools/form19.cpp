@@ -40,6 +40,25 @@ private:
     std::function<void()> onClick_;
 };
 
+// Shown in place of the engine's own error page when the service does not answer.
+std::string serviceUnreachablePage(const std::string& root) {
+    std::string at;
+    for (char c : root) {
+        if (c == '<') at += "&lt;";
+        else if (c == '>') at += "&gt;";
+        else if (c == '&') at += "&amp;";
+        else if (c == '"') at += "&quot;";
+        else at += c;
+    }
+    return W("<html><head><title>Serviço fora do ar</title></head><body style=\"font-family:sans-serif;margin:2em\">"
+             "<h2>O serviço do Varnelo 3 não está respondendo</h2><p>O navegador não conseguiu falar com o serviço em ") +
+           at +
+           W(".</p><p>Para iniciá-lo neste computador, abra um terminal na pasta do programa e execute "
+             "<code>./varnelo3-service</code> (ele atende em http://127.0.0.1:8380/). Se o serviço estiver em outro "
+             "endereço, defina a variável <code>VARNELO3_SERVER</code> com esse endereço antes de abrir o programa.</p>"
+             "<p>Depois, clique em \"páginas\" para tentar de novo.</p></body></html>");
+}
+
 void clickable(QLabel* l, QObject* owner, std::function<void()> f) {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(new ClickFilter(owner, std::move(f)));
@@ -112,6 +131,14 @@ void TForm19::createComponents() {
         return go;
     };
 
+    Web->onUnreachable = [this](const std::string& url) {
+        if (!Form1 || !vstr::startsWith(url, Form1->ServerURL)) return;
+        // Queued: the page is replaced outside the engine's own call.
+        QMetaObject::invokeMethod(
+            this, [this] { Web->setHtml(serviceUnreachablePage(Form1 ? Form1->ServerURL : std::string())); },
+            Qt::QueuedConnection);
+    };
+
     QWidget* q = Abook->addPage("Falvex");
     Label4 = vpage::captionLabel(q, "Label4", W("O que já rolou...  "), 20, 20);
     clickable(Label4, this, [this] { V_GUARD(Label4Click()); });
@@ -120,9 +147,16 @@ void TForm19::createComponents() {
     Label3 = vpage::captionLabel(q, "Label3", W("Oba, tem sorteio... "), 20, 68);
     clickable(Label3, this, [this] { V_GUARD(Label3Click()); });
     vpage::captionLabel(q, "Label5", W("Seu nome:"), 20, 110);
+    // The window's grey reaches its children: the two fields that take typed
+    // text get the look of edit fields, white and framed, or they read as empty space.
+    const auto editLook = [](QWidget* w) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        w->setPalette(pal);
+    };
     Nome = new QLineEdit(q);
     Nome->setObjectName("Nome");
-    Nome->setFrame(false);
+    editLook(Nome);
     Nome->setGeometry(110, 108, 300, 20);
     vpage::captionLabel(q, "Label6", W("Assunto:"), 20, 140);
     Sbj = new QComboBox(q);
@@ -135,7 +169,8 @@ void TForm19::createComponents() {
     Sbj->setGeometry(110, 138, 200, 22);
     Perg = new QPlainTextEdit(q);
     Perg->setObjectName("Perg");
-    Perg->setFrameShape(QFrame::NoFrame);
+    Perg->setFrameShape(QFrame::StyledPanel);
+    editLook(Perg);
     Perg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Perg->setGeometry(20, 170, 700, 380);
     Label2 = vpage::captionLabel(q, "Label2", W("Enviar sua pergunta...   "), 20, 560);

@@ -47,6 +47,18 @@ public:
 // Editor text <-> Windows-1252 lines (the only place the editors convert).
 Lines EditorLines(const QPlainTextEdit* editor);
 void SetEditorLines(QPlainTextEdit* editor, const Lines& lines);
+// The editor's text exactly as typed, lines joined by "\n": a no-break space
+// stays one (the widget's own plain text turns it into a blank).
+QString EditorText(const QPlainTextEdit* editor);
+
+// A script's file as an editor last read or wrote it. An editor saves on its
+// own account only over a file that still holds these lines: anything else
+// is a newer text that it did not load.
+struct ScriptFileCopy {
+    std::string path;  // adventure folder + file name; empty for none
+    Lines lines;
+};
+
 // The left edge that keeps a window of this width inside the screen area when
 // it fits there; a window on the screen, or wider than it, keeps its left.
 int ToolsLeftOnScreen(int left, int width, const QRect& area);
@@ -284,6 +296,8 @@ public:
 
     // --- State --------------------------------------------------------------
     bool ScriptModified = false;
+    // The file of the editor's script as the editor last read or wrote it.
+    ScriptFileCopy ScriptOnDisk;
     int CaretLine = 0;
     int AreaLeft = 0, AreaTop = 0, AreaWidth = 0, AreaHeight = 0;
     std::string HelpTopic;
@@ -342,8 +356,21 @@ public:
     // --- Services for the player and the launcher ---------------------------
     // Refills the register list from the player's registers and names.
     void FillRegisterList();
-    // Loads the running script (Form1->Script + ".scp") into the editor.
+    // Loads the running script (Form1->Script + ".scp") into the editor; a
+    // run without a script file loads nothing. Never raises: a run's end
+    // goes on whatever happens here.
     void LoadRunningScript();
+    // Parks the editor's script in the second editor and loads the
+    // adventure's file fileName in its place (F8, the status window's
+    // "start"). A missing file, or unsaved text that the second editor
+    // cannot keep, moves nothing; false then.
+    bool ParkAndLoad(const std::string& fileName);
+    // A script handed over by the second editor: text, name ("" for none),
+    // unsaved state and the copy of its file.
+    void TakeScript(const std::string& fileName, const QString& text, bool modified, const ScriptFileCopy& onDisk);
+    // A frame on the player window edits a line of the editor's script: any
+    // change of script closes it.
+    void CloseAreaFrame();
     // Puts the adventure's file fileName (e.g. "start.scp") into the editor
     // with its name; a file that cannot be read leaves the editor as it was.
     void LoadScriptIntoEditor(const std::string& fileName);

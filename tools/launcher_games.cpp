@@ -128,6 +128,9 @@ bool TMenu2::OpenAdventure(const std::string& name) {
     }
     panel->move(settingInt(SL::PanelLeft), settingInt(SL::PanelTop));
     Form2->move(settingInt(SL::ToolsLeft), settingInt(SL::ToolsTop));
+    // Places stored on a larger screen would leave parts out of reach.
+    Form::keepOnScreen(panel);
+    Form::keepOnScreen(Form2);
 
     Form2->lbTit->setText(vtext::toQ(W("Aventura em edição:")));
     Form2->lbTit->adjustSize();

@@ -173,6 +173,8 @@ private:
     void createJogosPage(QWidget* page);
     void createUpdateControls(QWidget* page);
     void loadStateList();
+    // The list of a new state file.
+    void freshStateList();
     // Puts the settings of the open adventure on the player screen.
     void applySettingsToScreen();
     // Saves the open adventure's settings, registers and objects into its folder.

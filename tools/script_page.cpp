@@ -195,8 +195,27 @@ bool TForm2::warningShown() const { return PanAvs->y() == kWarningShown; }
 void TForm2::showWarning(bool shown) { PanAvs->move(PanAvs->x(), shown ? kWarningShown : kWarningHidden); }
 
 void TForm2::putScript(const std::string& fileName, const Lines& lines) {
+    CloseAreaFrame();
     SetEditorLines(Fonte, lines);
     lbEd->setText(vtext::toQ(fileName));
+    ScriptOnDisk = {Form1->AdvDir + fileName, lines};
+}
+
+void TForm2::TakeScript(const std::string& fileName, const QString& text, bool modified,
+                        const ScriptFileCopy& onDisk) {
+    CloseAreaFrame();
+    Fonte->setPlainText(text);
+    lbEd->setText(vtext::toQ(fileName.empty() ? std::string(kNoScript) : fileName));
+    ScriptOnDisk = onDisk;
+    // After the text: its change handler marks the script while a key is held.
+    ScriptModified = modified;
+    setSaveCaptionColour(modified ? kMaroon : clBlack);
+}
+
+void TForm2::CloseAreaFrame() {
+    if (!Form1) return;
+    Form1->HideAreaFrames();
+    Form1->EditInstr.clear();
 }
 
 void TForm2::setScriptList(const Lines& names) {
@@ -345,10 +364,19 @@ void TForm2::btNewClick() {
         Msg->setText(vtext::toQ(W("Já existe um script com esse nome!")));
         return;
     }
+    // Typed text is not replaced without a word, as a click in the list.
+    if (ScriptModified && ckScg->isChecked()) {
+        showWarning(true);
+        ScriptModified = false;
+        return;
+    }
+    showWarning(false);
+    CloseAreaFrame();
     Fonte->clear();
     setSaveCaptionColour(clBlack);
     lbEd->setText(vtext::toQ(file));
     vlines::save(path, Lines());
+    ScriptOnDisk = {Form1->AdvDir + file, Lines()};
     // The new script is saved (empty): nothing of it is unsaved.
     ScriptModified = false;
     NomeItm.update();
@@ -359,7 +387,10 @@ void TForm2::btNewClick() {
 
 void TForm2::btGrvClick() {
     if (EditorHoldsScript()) {
-        vlines::save(vpath::inside(Form1->AdvDir, vtext::fromQ(lbEd->text())), EditorLines(Fonte));
+        const std::string file = vtext::fromQ(lbEd->text());
+        const Lines lines = EditorLines(Fonte);
+        vlines::save(vpath::inside(Form1->AdvDir, file), lines);
+        ScriptOnDisk = {Form1->AdvDir + file, lines};
         ScriptModified = false;
         Msg->setText(vtext::toQ("Script gravado com sucesso!"));
     }
@@ -377,7 +408,9 @@ void TForm2::btExeClick() {
     Msg->clear();
     ScriptModified = false;
     // Running always saves first.
-    vlines::save(vpath::inside(Form1->AdvDir, file), EditorLines(Fonte));
+    const Lines lines = EditorLines(Fonte);
+    vlines::save(vpath::inside(Form1->AdvDir, file), lines);
+    ScriptOnDisk = {Form1->AdvDir + file, lines};
     Form1->RunScript(s, -1);
 
     lbRtm->setVisible(Form1->RunTimer.enabled());

@@ -79,7 +79,7 @@ TEST_P(LauncherStateFile, IsReadPaddedAndWrittenBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, LauncherStateFile,
-    ::testing::Values(StateCase{"Missing", std::nullopt, "", stateLines({{0, "0"}})},
+    ::testing::Values(StateCase{"Missing", std::nullopt, "", stateLines({{0, "1"}})},
                       StateCase{"Short", std::string("1\r\neu@exemplo.br\r\nx\r\n"), "eu@exemplo.br",
                                 stateLines({{0, "1"}, {1, "eu@exemplo.br"}, {2, "x"}})},
                       StateCase{"Long",
@@ -168,7 +168,11 @@ TEST_F(LauncherTest, ResetPlacesThePanelAndTheToolsWindowAndShowsThem) {
     QTest::mouseClick(Menu2->Image9, Qt::LeftButton);
     QWidget* panel = Form1->Abok0;
     EXPECT_EQ(panel->pos(), QPoint(30 + Menu2->width() + 5, 70));
-    EXPECT_EQ(Form2->pos(), QPoint(panel->x() + 50, 70 + panel->height() + 10));
+    // Under the panel, unless that would take the window's lower part off the screen.
+    const QRect screen = Form2->screen()->availableGeometry();
+    const QPoint under(panel->x() + 50, 70 + panel->height() + 10);
+    EXPECT_EQ(Form2->pos(), Form::insideArea(QRect(under, Form2->size()), screen));
+    EXPECT_LE(Form2->geometry().bottom(), screen.bottom());
     EXPECT_FALSE(panel->isHidden());
     EXPECT_TRUE(Form2->isVisible());
 }
@@ -277,6 +281,24 @@ TEST_F(LauncherGames, OpeningAnotherSavesTheOpenOneFirstAndPlacesTheWindowsFromT
     EXPECT_EQ(Form1->AdvName, "zona");
     EXPECT_EQ(Form1->Abok0->pos(), QPoint(11, 22));
     EXPECT_EQ(Form2->pos(), QPoint(33, 44));
+}
+
+TEST_F(LauncherGames, PlacesPastTheScreenEdgeAreBroughtBackOnOpening) {
+    // Stored on a wider screen: the panel past the main window's right edge,
+    // the tools window below the screen.
+    vlines::save(adv("zona") + ".ini", [&] {
+        Lines ini = vlines::load(adv("zona") + ".ini");
+        ini[0] = "1240", ini[1] = "70", ini[2] = "40", ini[3] = "5000", ini[11] = "400", ini[12] = "200";
+        return ini;
+    }());
+    Form1->show();
+    doubleClick("zona");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const QRect panel = Form1->Abok0->geometry();
+    EXPECT_EQ(panel.topLeft(), QPoint(Form1->width() - 400, 70));
+    const QRect screen = Form2->screen()->availableGeometry();
+    EXPECT_EQ(Form2->pos(), Form::insideArea(QRect(QPoint(40, 5000), Form2->size()), screen));
+    EXPECT_EQ(Form2->geometry().bottom(), screen.bottom());
 }
 
 TEST_F(LauncherGames, AFolderThatLostItsSettingsIsReportedAndNothingElseChanges) {
@@ -433,6 +455,13 @@ TEST_F(NewAdventure, CreatesTheTemplateFilesListsAndOpensIt) {
     EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"//=== Script inicial ========================"}));
     EXPECT_FALSE(Form1->btFim->bitmap().empty());
     EXPECT_FALSE(Form1->Imp->bitmap().empty());
+
+    // Its message area shows two whole lines of its text, no half line under them.
+    Form1->RunScript("start", -1);
+    const int line = Form1->Msg->fontMetrics().lineSpacing();
+    const int room = Form1->Msg->contentsRect().height();
+    EXPECT_GE(room, 2 * line);
+    EXPECT_LT(room, 2 * line + line / 4);
 }
 
 TEST_F(NewAdventure, SavesTheOpenAdventureFirstAndKeepsSettingsLinesAfterTheTemplate) {
