@@ -189,13 +189,16 @@ TForm3::Flow TForm3::DoPlaySnd() {
     }
     if (wait) {
         // The windows stay responsive while the sound plays to its end.
-        while (vsound::channelPlaying(channel) && !vapp::terminated()) vapp::waitEvents(10);
+        const vapp::WaitMark mark;
+        while (vsound::channelPlaying(channel) && !mark.over()) vapp::waitEvents(10);
         vapp::processMessages();
     }
     return Flow::Done;
 }
 
 TForm3::Flow TForm3::DoDxSound() {
+    // Taken first: "stop everything" during the set-up's event passes ends the wait too.
+    const vapp::WaitMark mark;
     // Not counted in the usage statistics.
     std::string p[7];
     for (int k = 0; k < 7; ++k) p[k] = RegValueOf(Prm(k + 1));
@@ -222,6 +225,8 @@ TForm3::Flow TForm3::DoDxSound() {
                 // The channel keeps the wave it had.
                 TraceLine += p[2] + W(".wav <--- não consegui carregar o som");
             }
+            // The device is started again after a load, and so from the first one on.
+            DXSound1Started = true;
             vapp::processMessages();
         }
     }
@@ -238,13 +243,16 @@ TForm3::Flow TForm3::DoDxSound() {
         return Flow::Done;
     }
     if (busy) return Flow::Done;
+    // Until a wave was loaded the device is not started: nothing plays, not
+    // even the channels' start-up waves.
+    if (!DXSound1Started) return Flow::Done;
     if (!item.play()) {
-        if (item.loaded()) TraceLine += W(" <--- não consegui tocar o som");
+        TraceLine += W(" <--- não consegui tocar o som");
         return Flow::Done;
     }
     busy = true;
     // A looped sound has no end to wait for.
     if (p[4] != "off" && !item.Looped)
-        while (item.playing() && !vapp::terminated()) vapp::waitEvents(10);
+        while (item.playing() && !mark.over()) vapp::waitEvents(10);
     return Flow::Done;
 }

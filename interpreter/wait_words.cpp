@@ -119,8 +119,9 @@ TForm3::Flow TForm3::DoGetMouseButton() {
 TForm3::Flow TForm3::DoStop() {
     int r = number(RegIndexOf(Prm1), 0);
     if (r < 0 || r > Form1->RegisterCount) r = 0;
-    // Sleeps between passes; the program's end ends the wait.
-    while (Form1->LastKey == 0 && Form1->MouseButton.empty() && !vapp::terminated()) vapp::waitEvents(10);
+    // Sleeps between passes; "stop everything" and the program's end end the wait.
+    const vapp::WaitMark mark;
+    while (Form1->LastKey == 0 && Form1->MouseButton.empty() && !mark.over()) vapp::waitEvents(10);
     TForm1& f = *Form1;
     // A run during the wait may have opened an adventure with fewer registers.
     if (registerAt(r)) {

@@ -265,9 +265,10 @@ bool TForm2z::Ed0KeyPress(QLineEdit* edit, int key) {
 
 void TForm2z::Label20Click() {
     // The run ends when control is back in the runner's loop: at once for a
-    // busy loop (it looks for events between lines), after the wait for a
-    // waiting one.
+    // busy loop (it looks for events between lines), and every wait under way
+    // (a key, a started program, a sound, a request) gives up at once.
     if (Form1) Form1->StopScript();
+    vapp::stopWaits();
     if (Form3)
         for (bool& busy : Form3->SndChannel) busy = false;
     vsound::haltWaves();
