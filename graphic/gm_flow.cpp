@@ -165,7 +165,6 @@ Flow TForm17::DoGoto() {
     LineIndex = i + 1;
     if (LineIndex >= static_cast<int>(Lines.size())) return Flow::Done;
     // The line after the label runs at once, in ExecLine's loop.
-    Form3->Linha = Lines[static_cast<size_t>(LineIndex)];
     return Flow::NextLine;
 }
 

@@ -197,7 +197,9 @@ TForm3::Flow TForm3::DoLinkScreen() {
                 underline(c, slot);
             }
         }
-        TraceLine += "," + vstr::intToStr(w) + "," + vstr::intToStr(h) + "," + Prm7 + "," + Prm8 + "," + Prm9;
+        // A plain area (empty p1) draws nothing and traces no size.
+        if (picture || !Prm1.empty())
+            TraceLine += "," + vstr::intToStr(w) + "," + vstr::intToStr(h) + "," + Prm7 + "," + Prm8 + "," + Prm9;
         return Flow::Done;
     }
 

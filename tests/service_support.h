@@ -17,10 +17,12 @@ namespace vtest {
 
 class RunningService {
 public:
-    explicit RunningService(const std::string& filesDir = {}, const std::string& database = ":memory:") {
+    explicit RunningService(const std::string& filesDir = {}, const std::string& database = ":memory:",
+                            const std::function<void(vservice::Options&)>& tune = {}) {
         vservice::Options o;
         o.database = database;
         o.filesDir = filesDir;
+        if (tune) tune(o);
         o.observer = [this](const vservice::SeenRequest& r) {
             std::lock_guard<std::mutex> lock(mu_);
             seen_.push_back(r);
@@ -81,6 +83,20 @@ private:
     int port_ = 0;
     std::thread thread_;
 };
+
+// One request written on a plain socket, for what an HTTP client library will
+// not send (chunked or compressed bodies of any size, a body cut short). After
+// head, nextPiece gives the body piece by piece (false: nothing more to send);
+// the reply is read meanwhile. Ends when the reply is complete, the server
+// closes, or after seconds.
+struct RawReply {
+    int status = 0;        // 0: no reply
+    std::string text;      // all that came back
+    bool complete = false;
+    size_t bodySent = 0;
+};
+RawReply rawExchange(int port, const std::string& head, const std::function<bool(std::string&)>& nextPiece,
+                     double seconds);
 
 // A port where nothing listens, and one that accepts and never answers.
 int deadPort();

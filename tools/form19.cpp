@@ -40,6 +40,25 @@ private:
     std::function<void()> onClick_;
 };
 
+// Shown in place of the engine's own error page when the service does not answer.
+std::string serviceUnreachablePage(const std::string& root) {
+    std::string at;
+    for (char c : root) {
+        if (c == '<') at += "&lt;";
+        else if (c == '>') at += "&gt;";
+        else if (c == '&') at += "&amp;";
+        else if (c == '"') at += "&quot;";
+        else at += c;
+    }
+    return W("<html><head><title>Serviço fora do ar</title></head><body style=\"font-family:sans-serif;margin:2em\">"
+             "<h2>O serviço do Varnelo 3 não está respondendo</h2><p>O navegador não conseguiu falar com o serviço em ") +
+           at +
+           W(".</p><p>Para iniciá-lo neste computador, abra um terminal na pasta do programa e execute "
+             "<code>./varnelo3-service</code> (ele atende em http://127.0.0.1:8380/). Se o serviço estiver em outro "
+             "endereço, defina a variável <code>VARNELO3_SERVER</code> com esse endereço antes de abrir o programa.</p>"
+             "<p>Depois, clique em \"páginas\" para tentar de novo.</p></body></html>");
+}
+
 void clickable(QLabel* l, QObject* owner, std::function<void()> f) {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(new ClickFilter(owner, std::move(f)));
@@ -110,6 +129,14 @@ void TForm19::createComponents() {
         else
             go = !vweb::commandList(url).has_value();
         return go;
+    };
+
+    Web->onUnreachable = [this](const std::string& url) {
+        if (!Form1 || !vstr::startsWith(url, Form1->ServerURL)) return;
+        // Queued: the page is replaced outside the engine's own call.
+        QMetaObject::invokeMethod(
+            this, [this] { Web->setHtml(serviceUnreachablePage(Form1 ? Form1->ServerURL : std::string())); },
+            Qt::QueuedConnection);
     };
 
     QWidget* q = Abook->addPage("Falvex");

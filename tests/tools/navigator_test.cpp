@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <functional>
+#include <memory>
 
 #include "common/paths.h"
 #include "common/strutil.h"
@@ -237,3 +240,24 @@ TEST_F(NavigatorTest, MainWindowButtonShowsTheWebPageWhoseClickedLinksRunCommand
 }
 
 }  // namespace
+
+TEST_F(NavigatorTest, WithNoServiceTheNavigatorSaysSoInPortuguese) {
+    const std::string root = "http://127.0.0.1:" + std::to_string(vtest::deadPort()) + "/";
+    Form1->ServerURL = root;
+    Form1->ServerAppURL = root + "varnelo/";
+    Form19->btPagClick();
+    auto* view = Form19->Web->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    // The page's text arrives later; a call still pending when the page goes
+    // keeps its own copy.
+    auto text = std::make_shared<QString>();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            view->page()->toPlainText([text](const QString& t) { *text = t; });
+            return text->contains(QString::fromUtf8("não está respondendo"));
+        },
+        20000))
+        << text->toStdString();
+    EXPECT_TRUE(text->contains(QStringLiteral("./varnelo3-service")));
+    EXPECT_TRUE(text->contains(QString::fromStdString(root)));
+}
