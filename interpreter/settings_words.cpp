@@ -194,7 +194,8 @@ TForm3::Flow TForm3::DoFont() {
     for (int k = 1; k <= 6; ++k) Prm(k) = RegValueOf(Prm(k));
     if (!Prm1.empty()) f.FontName = Prm1;
     if (!Prm2.empty()) {
-        // A bad size takes the default size; when that is no number either, the size stays.
+        // A bad size, or one outside the range of font sizes, takes the default
+        // size; when that is no number either, the size stays.
         const std::optional<int> size = fontSize(Prm2);
         const std::optional<int> def = fontSize(f.Setting(SL::FontSize));
         if (size)
@@ -289,7 +290,8 @@ TForm3::Flow TForm3::DoFontSize() {
     CountInstruction();
     TForm1& f = *Form1;
     Prm1 = valueOrSetting(*this, Prm1, SL::FontSize);
-    // A bad size takes the default size; when that is no number either, the size stays.
+    // A bad size, or one outside the range of font sizes, takes the default
+    // size; when that is no number either, the size stays.
     const std::optional<int> size = fontSize(Prm1);
     const std::optional<int> def = fontSize(f.Setting(SL::FontSize));
     if (size)
