@@ -10,7 +10,7 @@
 #include "common/errors.h"
 #include "common/strutil.h"
 #include "interpreter/host.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"

@@ -64,7 +64,8 @@ int Layout::z(int v) const {
 void Layout::grow(int pixels) {
     Bitmap& b = *bmp_;
     const int old = b.height();
-    const int height = static_cast<int>(std::min<long long>(kMaxHeight, static_cast<long long>(old) + std::max(0, pixels)));
+    const int height = static_cast<int>(std::min<long long>(std::min(kMaxHeight, vpicture::maxHeightFor(b.width())),
+                                                            static_cast<long long>(old) + std::max(0, pixels)));
     if (height <= old) return;
     b.setHeight(height);
     Canvas& c = b.canvas();
@@ -82,7 +83,7 @@ void Layout::render(std::string text, Bitmap& bitmap) {
     // where the last memo left it.
     for (int i = kLinksMd3.First; i <= kLinksMd3.Last; ++i) links_[i].Active = false;
     const int width = z(s_.width) - 10, height = z(s_.height);
-    if (width <= 0 || height <= 0 || width > vscreen::kMaxSide || height > kMaxHeight)
+    if (width <= 0 || height <= 0 || height > kMaxHeight || !vscreen::drawableSize(width, height))
         throw EConvertError("'" + vstr::intToStr(s_.width) + "' is not a valid size");
     FontSpec font = makeFont(s_.fontName, z(s_.fontSize), vcolour::fromText(s_.textColor), s_.bold, s_.italic,
                              s_.underline);

@@ -9,11 +9,13 @@
 
 #include "common/link.h"
 #include "platform/bitmap.h"
+#include "platform/picture_limits.h"
 
 namespace vmemo {
 
-// The tallest memo picture, in pixels; the picture stops growing there.
-inline constexpr int kMaxHeight = 32767;
+// The tallest memo picture, in pixels; the picture stops growing there, or
+// where it would pass the pixels a surface may hold.
+inline constexpr int kMaxHeight = static_cast<int>(vpicture::kMaxSide);
 
 struct Settings {
     double zoom = 1.0;

@@ -14,7 +14,7 @@
 #include "common/settings_lines.h"
 #include "common/strutil.h"
 #include "interpreter/host.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "platform/controls.h"

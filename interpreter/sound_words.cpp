@@ -12,6 +12,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "player/form1.h"
+#include "player/links.h"
 
 namespace {
 
@@ -116,7 +117,9 @@ TForm3::Flow TForm3::DoPlay() {
         const int height = Prm6.empty() ? f.Tela->height() : numberOr(Prm6, f.Tela->height());
         f.VideoEndScript = endScript;
         std::string file;
-        const bool web = !f.WebPrefix.empty() && video.find(f.WebPrefix) != std::string::npos;
+        // Only an http or https address is played from the web; any other
+        // name, "file:" ones included, is a file of the adventure folder.
+        const bool web = IsWebLink(video, f.WebPrefix) && IsBrowserAddress(video);
         if (!web) {
             file = adventureFile(video);
             if (file.empty()) return Flow::Done;

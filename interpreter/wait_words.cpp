@@ -12,7 +12,8 @@
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "interpreter/host.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
+#include "interpreter/register_text.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -309,6 +310,9 @@ TForm3::Flow TForm3::DoBackdrop() {
     if (p1 == "on") {
         if (f.Setting(SL::MainBgColor).empty()) return Flow::Done;
     } else if (vscreen::isPictureName(p1)) {
+        // As the other picture words: a picture that is missing, or lies
+        // outside the picture folder, skips the line.
+        if (!vscreen::pictureExists(p1)) return Flow::Done;
         f.LoadImage(p1, back->Imag);
         back->Imag->show();
     } else {
@@ -331,7 +335,7 @@ TForm3::Flow TForm3::DoRegIndirect() {
     if (Cmd == "regind=")
         *ra = *rb;
     else
-        *ra += std::string(*rb);
+        vregtext::append(*ra, std::string(*rb));
     return Flow::Done;
 }
 

@@ -210,3 +210,15 @@ TEST_F(SoundWordsTest, WaveSoundsPlayOneAtATime) {
     exec("playsnd off");
     EXPECT_EQ(playingNow(), 0);
 }
+
+TEST_F(SoundWordsTest, OnlyHttpAndHttpsVideoNamesAreWebAddresses) {
+    // A name that merely holds the web marker is a file of the adventure
+    // folder: one outside it, or missing, plays nothing.
+    vtest::writeFile(programDir() + "http.mp4", "x");
+    for (const std::string& name : {"file://" + programDir() + "http.mp4", std::string("../http.mp4"),
+                                   std::string("ftp://host/http.mp4"), std::string("falta-http.mp4")}) {
+        SCOPED_TRACE(name);
+        exec("playvideo " + name);
+        EXPECT_FALSE(Form1->hasCine());
+    }
+}

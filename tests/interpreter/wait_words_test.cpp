@@ -226,6 +226,21 @@ TEST_F(WaitWordsTest, BackdropAndStartedPrograms) {
     EXPECT_EQ(waited, std::vector<std::string>{"ferramenta|-a -b"});
 }
 
+TEST_F(WaitWordsTest, ABackdropPictureThatIsMissingOrOutsideSkipsTheLine) {
+    Bitmap pic(8, 6);
+    pic.fill(0x0000FF);
+    pic.saveToFile(programDir() + "fora.bmp");
+    for (const char* name : {"../fora.bmp", "falta.bmp", "/etc/x.png"}) {
+        SCOPED_TRACE(name);
+        reg(3).clear();
+        EXPECT_NO_THROW(run({std::string("fundo= ") + name, "reg= 3,depois"}));
+        EXPECT_EQ(reg(3), "depois");
+        ASSERT_NE(Form1F, nullptr);
+        EXPECT_FALSE(Form1F->isVisible());
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(WaitWordsTest, StartedProgramIsWaitedForAndEndsWithTheProgram) {
     // The real launcher: no shell, the program's own exit ends the wait.
     EXPECT_TRUE(Form3->RunAndWait("/bin/true", ""));
