@@ -182,6 +182,7 @@ void TForm8::Empty() {
     PutScript("", QString());
     ScriptOnDisk = {};
     Msg6->clear();
+    NuLin->clear();
 }
 
 void TForm8::Fnt6Change() {

@@ -69,7 +69,7 @@ public:
     // status line.
     bool KeepUnsavedText();
     // Another adventure was opened or created: the script here belonged to
-    // the one before, so name, text and status line go.
+    // the one before, so name, text, caret line and status line go.
     void Empty();
     void setSaveCaptionColour(TColor c);
     TColor saveCaptionColour() const;
