@@ -378,6 +378,11 @@ public:
     // Puts the adventure's file fileName (e.g. "start.scp") into the editor
     // with its name; a file that cannot be read leaves the editor as it was.
     void LoadScriptIntoEditor(const std::string& fileName);
+    // Before the editor's script is replaced: with the option "Avisar sobre
+    // script alterado." on and the script changed since it was loaded or
+    // saved, shows the warning and returns true. It warns once: the next
+    // try goes on, so the author saves first or drops the text by trying again.
+    bool WarnOfModifiedScript();
     // The script list := the file list's names without their extension.
     void FillScriptListFromFileList();
     // Places the status window at this window's right edge while it is shown
@@ -391,6 +396,7 @@ public:
     void setSaveCaptionColour(TColor c);
     TColor saveCaptionColour() const;
     bool warningShown() const;
+    void showWarning(bool shown);
 
     // --- HTTP routines of the tools (tools_http.cpp) -----------------------------
     // The tools' own client; its time-outs stay as the last routine set them.
@@ -425,7 +431,6 @@ private:
     void putScript(const std::string& fileName, const Lines& lines);
     void setScriptList(const Lines& names);
     void setListColumns(QListWidget* list, int columns);
-    void showWarning(bool shown);
     // The map editor's lines the "posições" filter reads.
     Lines mapLines_;
     std::unique_ptr<HttpClient> http_;

@@ -178,6 +178,13 @@ void TForm8::PutScript(const std::string& fileName, const QString& text) {
     setSaveCaptionColour(clBlack);
 }
 
+void TForm8::Empty() {
+    PutScript("", QString());
+    ScriptOnDisk = {};
+    Msg6->clear();
+    NuLin->clear();
+}
+
 void TForm8::Fnt6Change() {
     if (loading_) return;
     // Pasted and typed text alike are unsaved.

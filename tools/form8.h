@@ -68,6 +68,9 @@ public:
     // stays, and false comes back with a sentence in the tools window's
     // status line.
     bool KeepUnsavedText();
+    // Another adventure was opened or created: the script here belonged to
+    // the one before, so name, text, caret line and status line go.
+    void Empty();
     void setSaveCaptionColour(TColor c);
     TColor saveCaptionColour() const;
 

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "player/form1.h"
 #include "tools/form2.h"
+#include "tools/form8.h"
 #include "tools/menu2.h"
 #include "tools/template.h"
 
@@ -40,6 +41,8 @@ void TMenu2::btNewClick() {
         return;
     }
 
+    // Typed text in an editor waits for the author's word before anything is created.
+    if (!editorsLetGo()) return;
     // The template replaces what the player holds: the open adventure is saved first.
     saveOpenAdventure();
 
@@ -48,6 +51,8 @@ void TMenu2::btNewClick() {
     if (ec) throw EInOutError("Cannot create folder \"" + folder + "\"");
     Form1->AdvName = name;
     Form1->AdvDir = folder + vpath::kSep;
+    // The second editor's script belongs to the adventure before.
+    if (Form8) Form8->Empty();
 
     CreateAdventureFiles();
     RefreshGames();
@@ -58,6 +63,7 @@ void TMenu2::btNewClick() {
         Form2->lbNoAdv->adjustSize();
         Form2->Rb1Click();
         Form2->LoadScriptIntoEditor("start.scp");
+        Form2->showWarning(false);
     }
     NwStt->setText(QStringLiteral("Ok, aventura criada!"));
 }

@@ -181,6 +181,11 @@ private:
     void applySettingsToScreen();
     // Saves the open adventure's settings, registers and objects into its folder.
     void saveOpenAdventure();
+    // Before the open adventure is left for another: false while an editor
+    // holds typed text that leaving would drop (the main editor's warning,
+    // or the second editor's sentence, is then in view), so that nothing
+    // typed is lost and no script is kept to be saved into the other folder.
+    bool editorsLetGo();
 };
 
 extern TMenu2* Menu2;

@@ -298,13 +298,16 @@ void TForm2::Rb5KeyPress(int key) {
 
 // --- Loading -------------------------------------------------------------------
 
+bool TForm2::WarnOfModifiedScript() {
+    if (!ScriptModified || !ckScg->isChecked()) return false;
+    showWarning(true);
+    ScriptModified = false;
+    return true;
+}
+
 void TForm2::NoScpsClick() {
-    if (ScriptModified && ckScg->isChecked()) {
-        // The author may save first; the next click loads.
-        showWarning(true);
-        ScriptModified = false;
-        return;
-    }
+    // The author may save first; the next click loads.
+    if (WarnOfModifiedScript()) return;
     showWarning(false);
     ScriptModified = false;
     QListWidgetItem* item = NoScps->currentItem();
@@ -361,11 +364,7 @@ void TForm2::btNewClick() {
         return;
     }
     // Typed text is not replaced without a word, as a click in the list.
-    if (ScriptModified && ckScg->isChecked()) {
-        showWarning(true);
-        ScriptModified = false;
-        return;
-    }
+    if (WarnOfModifiedScript()) return;
     showWarning(false);
     CloseAreaFrame();
     Fonte->clear();

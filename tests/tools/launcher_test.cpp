@@ -16,6 +16,7 @@
 #include "player/form1.h"
 #include "tests/support.h"
 #include "tools/form2.h"
+#include "tools/form8.h"
 #include "tools/menu2.h"
 #include "tools/template.h"
 
@@ -208,6 +209,13 @@ protected:
         dblClickAt(at);
     }
 
+    // Types a line at the end of an editor's text.
+    static void typeLine(QPlainTextEdit* editor, const char* line) {
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, line);
+    }
+
     // A real double click: press and release, then the double click and its release.
     static void dblClickAt(QPoint at) {
         QWidget* list = Menu2->Games->viewport();
@@ -325,6 +333,102 @@ TEST_F(LauncherGames, AnAdventureWithoutStartScriptOpensWithAnEmptyEditor) {
     EXPECT_EQ(Form1->AdvName, "zona");
     EXPECT_TRUE(EditorLines(Form2->Fonte).empty());
     EXPECT_EQ(text(Form2->lbEd), "");
+}
+
+TEST_F(LauncherGames, OpeningAnotherNeverDropsTheEditorsTypedTextWithoutAWord) {
+    const Lines loaded{"//inicio de aldeia", "msg ola"}, typed{"//inicio de aldeia", "msg ola", "msg nova"};
+    struct Case {
+        const char* name;
+        bool warn;       // the tools window's modified-script option
+        bool saveFirst;  // warned, the author saves before opening again
+    } cases[] = {
+        {"warned, saved, opened again", true, true},
+        {"warned, opened again", true, false},
+        {"option off", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vtest::writeFile(programDir() + "aldeia/start.scp", "//inicio de aldeia\r\nmsg ola\r\n");
+        Menu2->StateList[0] = c.warn ? "1" : "0";
+        doubleClick("aldeia");
+        ASSERT_EQ(Form1->AdvName, "aldeia");
+        const std::string ini = vtest::readFile(adv("aldeia") + ".ini");
+        typeLine(Form2->Fonte, "msg nova");
+        doubleClick("zona");
+        if (c.warn) {
+            // Refused: the text, its script and the open adventure stay as they were.
+            EXPECT_EQ(Form1->AdvName, "aldeia");
+            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_TRUE(Form2->warningShown());
+            EXPECT_EQ(Form2->Abook->activePage(), "Script");
+            EXPECT_EQ(EditorLines(Form2->Fonte), typed);
+            EXPECT_EQ(text(Form2->lbEd), "start.scp");
+            EXPECT_EQ(text(Form2->lbNoAdv), "aldeia");
+            EXPECT_EQ(vtest::readFile(adv("aldeia") + ".ini"), ini);
+            if (c.saveFirst) QTest::mouseClick(Form2->btGrv, Qt::LeftButton);
+            doubleClick("zona");
+        }
+        EXPECT_EQ(Form1->AdvName, "zona");
+        EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"//inicio de zona", "msg ola"}));
+        EXPECT_FALSE(Form2->warningShown());
+        EXPECT_EQ(vlines::load(programDir() + "aldeia/start.scp"), c.saveFirst ? typed : loaded);
+        EXPECT_EQ(vlines::load(programDir() + "zona/start.scp"), (Lines{"//inicio de zona", "msg ola"}));
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// What the second editor holds when another adventure is opened, and what
+// its "gravar" writes afterwards.
+TEST_F(LauncherGames, TheSecondEditorsScriptStaysWithTheAdventureItCameFrom) {
+    const Lines aldeia{"//inicio de aldeia", "msg ola"}, zona{"//inicio de zona", "msg ola"};
+    const Lines typed{"//inicio de aldeia", "msg ola", "msg nova"};
+    struct Case {
+        const char* name;
+        bool named;      // it holds aldeia's start script (else text without a name)
+        bool typed;      // a line was typed into it
+        bool newerSave;  // a newer text was saved over that script since
+        bool opens;
+        Lines aldeiaStart;  // aldeia's start script afterwards
+    } cases[] = {
+        {"untouched", true, false, false, true, aldeia},
+        {"typed, saved into its own folder", true, true, false, true, typed},
+        {"typed over a newer save", true, true, true, false, {"mais nova"}},
+        {"typed without a name", false, true, false, false, aldeia},
+    };
+    const std::string refused = W("O editor alternativo tem texto não gravado!");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vtest::writeFile(programDir() + "aldeia/start.scp", "//inicio de aldeia\r\nmsg ola\r\n");
+        Form8->PutScript("", "");
+        doubleClick("aldeia");
+        ASSERT_EQ(Form1->AdvName, "aldeia");
+        if (c.named)
+            Menu2->Short8Click();  // the launcher's shortcut: the editors swap their scripts
+        else
+            Form::bringToFront(Form8);
+        if (c.typed) typeLine(Form8->Fnt6, "msg nova");
+        if (c.newerSave) vtest::writeFile(programDir() + "aldeia/start.scp", "mais nova\r\n");
+
+        doubleClick("zona");
+        EXPECT_EQ(vlines::load(programDir() + "aldeia/start.scp"), c.aldeiaStart);
+        if (c.opens) {
+            EXPECT_EQ(Form1->AdvName, "zona");
+            EXPECT_EQ(text(Form8->NoScp6), "");
+            EXPECT_TRUE(Form8->Fnt6->toPlainText().isEmpty());
+            // Its "gravar" has nothing to write into the adventure now open.
+            QTest::mouseClick(Form8->btGrv, Qt::LeftButton);
+        } else {
+            EXPECT_EQ(Form1->AdvName, "aldeia");
+            EXPECT_EQ(text(Form2->Msg), refused);
+            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_TRUE(Form8->isVisible());
+            EXPECT_EQ(text(Form8->NoScp6), c.named ? "start.scp" : "");
+            EXPECT_EQ(EditorLines(Form8->Fnt6).back(), "msg nova");
+        }
+        EXPECT_EQ(vlines::load(programDir() + "zona/start.scp"), zona);
+        EXPECT_EQ(vlines::load(programDir() + "aldeia/start.scp"), c.aldeiaStart);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // The settings reach the player screen as the settings page shows them.
@@ -497,6 +601,54 @@ TEST_F(NewAdventure, TheToolsWindowFollowsTheNewAdventure) {
     QTest::mouseClick(Form2->btGrv, Qt::LeftButton);
     EXPECT_EQ(vlines::load(programDir() + "nova/start.scp"), Lines{vtemplate::startScriptLine()});
     EXPECT_EQ(vlines::load(programDir() + "aldeia/start.scp"), (Lines{"//inicio de aldeia", "msg ola"}));
+}
+
+TEST_F(NewAdventure, TypedTextOfEitherEditorIsNotDroppedByCreatingOne) {
+    struct Case {
+        const char* name;
+        std::function<void()> edit;  // with aldeia open
+        const char* folder;
+        int refusals;  // tries refused before the creation goes on; -1: every try
+    } cases[] = {
+        {"main editor, warned once", [] { typeLine(Form2->Fonte, "msg nova"); }, "nova1", 1},
+        {"second editor, text without a name",
+         [] {
+             Form::bringToFront(Form8);
+             typeLine(Form8->Fnt6, "msg nova");
+         },
+         "nova2", -1},
+        {"second editor, aldeia's script untouched", [] { Menu2->Short8Click(); }, "nova3", 0},
+    };
+    Menu2->StateList[0] = "1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form8->PutScript("", "");
+        doubleClick("aldeia");
+        ASSERT_EQ(Form1->AdvName, "aldeia");
+        const std::string ini = vtest::readFile(adv("aldeia") + ".ini");
+        c.edit();
+        const QString main = EditorText(Form2->Fonte), second = EditorText(Form8->Fnt6);
+        showList();
+        for (int tries = 0; tries < 2; ++tries) {
+            create(c.folder);
+            if (c.refusals != -1 && tries >= c.refusals) break;
+            EXPECT_FALSE(fs::exists(programDir() + c.folder));
+            EXPECT_EQ(Form1->AdvName, "aldeia");
+            EXPECT_EQ(vtest::readFile(adv("aldeia") + ".ini"), ini);
+            EXPECT_EQ(EditorText(Form2->Fonte), main);
+            EXPECT_EQ(EditorText(Form8->Fnt6), second);
+            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_NE(text(Menu2->NwStt), "Ok, aventura criada!");
+        }
+        if (c.refusals == -1) continue;
+        EXPECT_EQ(Form1->AdvName, c.folder);
+        EXPECT_FALSE(Form2->warningShown());
+        EXPECT_EQ(text(Form8->NoScp6), "");
+        EXPECT_TRUE(Form8->Fnt6->toPlainText().isEmpty());
+        QTest::mouseClick(Form8->btGrv, Qt::LeftButton);
+        EXPECT_EQ(vlines::load(programDir() + c.folder + "/start.scp"), Lines{vtemplate::startScriptLine()});
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(NewAdventure, RefusedNamesChangeNothing) {
