@@ -16,9 +16,10 @@ namespace vcolour {
 
 // RRGGBB -> BBGGRR (characters 5-6, 3-4, 1-2); a short text gives the pieces that exist.
 std::string swapRGB(std::string_view colour);
-// "$" + swapRGB(colour) read as a hexadecimal number; raises EConvertError when it is not one.
+// "$" + swapRGB(colour) read as a hexadecimal number; raises EConvertError when
+// colour is not six hexadecimal digits.
 TColor fromText(std::string_view colour);
-// Same, with a default for a text that is not a colour.
+// Same, with a default for a text that is not a colour text.
 TColor fromTextDef(std::string_view colour, TColor def);
 // TColor -> "RRGGBB" (upper-case digits).
 std::string toText(TColor c);

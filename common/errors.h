@@ -40,6 +40,12 @@ public:
     EDivByZero() : VError("Division by zero") {}
 };
 
+// Memory that a script asks for beyond what the program allows.
+class EOutOfMemory : public VError {
+public:
+    EOutOfMemory() : VError("Out of memory") {}
+};
+
 // A fractional result too large to hold.
 class EOverflow : public VError {
 public:

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/paths.h"
@@ -60,38 +61,58 @@ std::string readAll(const std::string& name) {
     return data;
 }
 
-void writeAll(const std::string& name, std::string_view bytes) {
-    // Written beside the old file and renamed over it only once complete, so
-    // that a failed write (a full disk) never leaves the file cut short.
-    const std::string path = vpath::resolve(name);
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
+AtomicFile::AtomicFile(const std::string& name) : name_(name), path_(vpath::resolve(name)), tmp_(path_ + ".XXXXXX") {
+    const int fd = ::mkstemp(tmp_.data());
     if (fd < 0) throw EFOpenError("Cannot create file \"" + name + "\". " + vpath::osErrorText(errno));
     // The new file keeps the old one's permissions (mkstemp makes it private).
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
+    if (::stat(path_.c_str(), &old) == 0) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    auto fail = [&](const std::string& what) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throw EInOutError(what + " \"" + name + "\". " + vpath::osErrorText(err));
-    };
-    std::unique_ptr<FILE, FileCloser> f(::fdopen(fd, "wb"));
-    if (!f) {
+    f_ = ::fdopen(fd, "wb");
+    if (!f_) {
         const int err = errno;
         ::close(fd);
-        ::unlink(tmp.c_str());
+        ::unlink(tmp_.c_str());
         throw EFOpenError("Cannot create file \"" + name + "\". " + vpath::osErrorText(err));
     }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) fail("Write error in");
-    if (std::fflush(f.get()) != 0) fail("Write error in");
-    if (std::fclose(f.release()) != 0) fail("Write error in");
-    if (::rename(tmp.c_str(), path.c_str()) != 0) fail("Cannot create file");
+}
+
+AtomicFile::~AtomicFile() {
+    if (f_) {
+        std::fclose(f_);
+        ::unlink(tmp_.c_str());
+    }
+}
+
+void AtomicFile::fail(const std::string& what) {
+    const int err = errno;
+    if (f_) std::fclose(f_);
+    f_ = nullptr;
+    ::unlink(tmp_.c_str());
+    throw EInOutError(what + " \"" + name_ + "\". " + vpath::osErrorText(err));
+}
+
+void AtomicFile::write(std::string_view bytes) {
+    if (!f_) throw EInOutError("Write error in \"" + name_ + "\".");
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) fail("Write error in");
+}
+
+void AtomicFile::commit() {
+    if (!f_) throw EInOutError("Write error in \"" + name_ + "\".");
+    if (std::fflush(f_) != 0) fail("Write error in");
+    if (std::fclose(std::exchange(f_, nullptr)) != 0) fail("Write error in");
+    if (::rename(tmp_.c_str(), path_.c_str()) != 0) fail("Cannot create file");
+}
+
+void writeAll(const std::string& name, std::string_view bytes) {
+    AtomicFile f(name);
+    f.write(bytes);
+    f.commit();
 }
 
 Lines load(const std::string& name) { return split(readAll(name)); }

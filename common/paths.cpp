@@ -1,8 +1,11 @@
 #include "common/paths.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "common/errors.h"
 #include "common/strutil.h"
@@ -67,8 +70,50 @@ bool fileExists(const std::string& name) { return !name.empty() && fs::is_regula
 
 bool dirExists(const std::string& name) { return !name.empty() && fs::is_directory(statusOf(name)); }
 
+namespace {
+
+// The absolute path with every symbolic link resolved, also one whose target
+// does not exist (writing through it would create the target); the part that
+// does not exist is taken as written. Nothing when links loop.
+std::optional<fs::path> realPath(const std::string& name) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(name, ec);
+    if (ec) return std::nullopt;
+    // The parts still to walk, the next one last.
+    std::vector<fs::path> todo;
+    auto push = [&todo](const fs::path& p) {
+        const fs::path relative = p.relative_path();
+        const std::vector<fs::path> parts(relative.begin(), relative.end());
+        todo.insert(todo.end(), parts.rbegin(), parts.rend());
+    };
+    push(absolute);
+    fs::path out = absolute.root_path();
+    int links = 0;
+    while (!todo.empty()) {
+        const fs::path part = std::move(todo.back());
+        todo.pop_back();
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            out = out.parent_path();
+            continue;
+        }
+        fs::path next = out / part;
+        if (fs::is_symlink(fs::symlink_status(next, ec))) {
+            if (++links > 40) return std::nullopt;
+            const fs::path target = fs::read_symlink(next, ec);
+            if (ec) return std::nullopt;
+            if (target.is_absolute()) out = target.root_path();
+            push(target);
+            continue;
+        }
+        out = std::move(next);
+    }
+    return out;
+}
+
+}  // namespace
+
 bool isInside(const std::string& folder, const std::string& name) {
-    (void)folder;
     std::string n = vstr::replaceAll(name, "\\", "/");
     if (n.empty()) return true;
     if (n[0] == '/') return false;
@@ -87,7 +132,11 @@ bool isInside(const std::string& folder, const std::string& name) {
             ++depth;
         }
     }
-    return true;
+    // The text stays inside; a symbolic link on the way may still lead out.
+    const auto base = realPath(resolve(folder));
+    const auto full = realPath(resolve(folder + name));
+    if (!base || !full) return false;
+    return std::mismatch(base->begin(), base->end(), full->begin(), full->end()).first == base->end();
 }
 
 // The system's text is in the locale's encoding (UTF-8 here).

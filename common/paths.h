@@ -13,8 +13,9 @@ std::string resolve(const std::string& name);
 bool fileExists(const std::string& name);
 bool dirExists(const std::string& name);
 
-// True when name, taken inside folder, stays inside it: not absolute and never
-// climbing out with "..".
+// True when name, taken inside folder, stays inside it: not absolute, never
+// climbing out with "..", and with its symbolic links resolved still inside
+// the folder's own real path.
 bool isInside(const std::string& folder, const std::string& name);
 // folder + name when name stays inside folder; otherwise raises EFOpenError
 // with the file-open message for that name.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/colour.h"
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/strutil.h"
@@ -54,6 +55,32 @@ int toNumber(int line, const std::string& text) {
     if (const auto r = rangeOf(line); r && (v < r->lo || v > r->hi))
         throw EConvertError(lineError(text, line, std::to_string(r->lo) + ".." + std::to_string(r->hi)));
     return v;
+}
+
+std::optional<int> tryNumber(int line, const std::string& text) {
+    const auto v = vstr::tryToInt(text);
+    if (!v) return std::nullopt;
+    if (const auto r = rangeOf(line); r && (*v < r->lo || *v > r->hi)) return std::nullopt;
+    return v;
+}
+
+void checkLine(const Lines& settings, int line, const std::string& text) {
+    auto current = [&](int l) {
+        return l >= 0 && l < static_cast<int>(settings.size()) ? settings[static_cast<size_t>(l)] : std::string();
+    };
+    if (rangeOf(line)) {
+        const int v = toNumber(line, text);
+        // The other side as it stands; one that is no number counts as 0.
+        for (const SurfaceLines& sf : kSurfaces) {
+            if (sf.width == line)
+                checkSurface(sf, v, vstr::toIntDef(current(sf.height), 0), text);
+            else if (sf.height == line)
+                checkSurface(sf, vstr::toIntDef(current(sf.width), 0), v, text);
+        }
+        return;
+    }
+    for (const ColourLine& c : kColourLines)
+        if (c.line == line && !(c.mayBeEmpty && text.empty())) vcolour::fromText(text);
 }
 
 void checkSurface(const SurfaceLines& lines, int width, int height, const std::string& heightText) {

@@ -34,6 +34,25 @@ std::optional<NumberRange> rangeOf(int line);
 // Reads a number line's text as a whole number and checks it against the
 // line's range; EConvertError when it is no whole number or lies outside.
 int toNumber(int line, const std::string& text);
+// The same without the error: nothing when the text is refused.
+std::optional<int> tryNumber(int line, const std::string& text);
+
+// Lines that hold colour texts RRGGBB; some may also be left empty.
+struct ColourLine {
+    int line;
+    bool mayBeEmpty;
+};
+inline constexpr ColourLine kColourLines[] = {
+    {SL::BgColor, false},        {SL::TextColor, false},    {SL::LinkColor, false},      {SL::VLinkColor, false},
+    {SL::MsgBgColor, false},     {SL::MsgTextColor, false}, {SL::InputBgColor, false},   {SL::InputTextColor, false},
+    {SL::EditTextColor, false},  {SL::EndTextColor, false}, {SL::MainBgColor, true},     {SL::FuncColor, true},
+};
+
+// Checks text as the new value of one line of settings, as opening the
+// adventure and starting a run will read it: a number line within its range
+// (a surface's side also keeping the surface within its pixels), a colour line
+// a colour text. EConvertError when it is refused; other lines take any text.
+void checkLine(const Lines& settings, int line, const std::string& text);
 
 // Width and height lines whose values size one drawing surface.
 struct SurfaceLines {

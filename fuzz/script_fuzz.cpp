@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vhost::Hooks& h = vhost::hooks();
         h.sleep = [](int) {};
         h.httpGet = [](const std::string&, int) -> std::string { throw EHttpError("offline", 0); };
+        h.httpGetToFile = [](const std::string&, const std::string&, int) { throw EHttpError("offline", 0); };
         h.runAndWait = [](const std::string&, const std::string&) { return false; };
         return true;
     }();

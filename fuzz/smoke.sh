@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy QTWEBENGINE_DISABLE_SANDB
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:new_delete_type_mismatch=0"
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-for target in pictures adventure script tilemap register_file map instrucs syntax characters; do
+for target in pictures adventure script tilemap register_file map instrucs syntax characters http_reply; do
   exe="build-san/fuzz_$target"
   if [ ! -x "$exe" ]; then
     echo "fuzz/smoke.sh: $exe is missing (scripts/sanitize.sh builds it with clang)" >&2

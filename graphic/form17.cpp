@@ -261,9 +261,12 @@ void TForm17::LeaveMode() {
 }
 
 void TForm17::ExecLine() {
-    std::string& line = Form3->Linha;
     const GmWordTable& table = gmWordTable();
+    // The chain's next line: local, as a run nested in the event pass below
+    // has chains of its own.
+    std::string next;
     for (;;) {
+        std::string& line = Form3->Linha;
         trimInPlace(line);
         if (line.empty() || line[0] == '/' || line[0] == ':') return;
         const size_t blank = line.find(' ');
@@ -285,8 +288,22 @@ void TForm17::ExecLine() {
             if (flow != Flow::Redispatch) break;
         }
         if (flow != Flow::NextLine) return;
+        // Taken before the event pass: a timer script run there rewrites the
+        // shared line text.
+        next = Lines[static_cast<size_t>(LineIndex)];
         // A label followed by a jump to itself loops here: keep it stoppable.
         if (vapp::keepResponsive() && vapp::terminated()) return;
+        Form3->Linha.swap(next);
+    }
+}
+
+void TForm17::runFromLabel(std::string label) {
+    // Each occurrence is looked for in the lines as they are now: the run from
+    // an earlier one may have loaded another script.
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        if (vstr::trim(Lines[i]) != label) continue;
+        LineIndex = static_cast<int>(i) + 1;
+        if (!ModeRunning) RunScript();
     }
 }
 
@@ -356,13 +373,7 @@ void TForm17::TelaMouseUp(int, int) {
     Form1->Pry.clear();
     if (t.find('&') != std::string::npos) t = Form1->SplitScriptParams(t);
     if (!t.empty() && t[0] == ':') {
-        auto it = labels_.find(t);
-        if (it == labels_.end()) return;
-        const std::vector<int> at = it->second;
-        for (int i : at) {
-            LineIndex = i + 1;
-            if (!ModeRunning) RunScript();
-        }
+        runFromLabel(std::move(t));
         return;
     }
     if (!Form1->ScriptExists(t)) return;

@@ -50,7 +50,7 @@ public:
     // What a word's handler tells the line execution to do next.
     enum class Flow {
         Done,        // the line is finished
-        NextLine,    // Form3->Linha holds a further line to run in this call (a jump)
+        NextLine,    // the line at LineIndex runs next in this call (a jump)
         Redispatch,  // LineWord and the parameters were replaced: test the word again
     };
     using WordHandler = Flow (TForm17::*)();
@@ -303,6 +303,9 @@ private:
     // (the instruction then does nothing); a negative r raises EListError.
     int regOf(const std::string& p) const;
     Flow jumpTo(const std::string& label);
+    // A click's or the input box's label target: a run from the line after
+    // each line that equals label (a copy: the runs may change its source).
+    void runFromLabel(std::string label);
     Flow inlineWord(int wordParam);
     void clearBox(Bitmap& target, bool screen);
     void rebuildLabelIndex();

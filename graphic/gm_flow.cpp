@@ -122,7 +122,8 @@ Flow TForm17::DoStop() {
     const std::string p1 = Form3->RegIndexOf(Param[0]);
     int r = NumEF(p1, "0", 0);
     if (r > Form1->RegisterCount) r = 0;
-    while (Form1->LastKey == 0 && ButtonName.empty() && !vapp::terminated()) vapp::waitEvents(10);
+    const vapp::WaitMark mark;
+    while (Form1->LastKey == 0 && ButtonName.empty() && !mark.over()) vapp::waitEvents(10);
     if (Form1->LastKey != 0) Form1->StoreKeyName(r);
     if (!ButtonName.empty()) at(Form1->Registers, r) = ButtonName;
     return Flow::Done;
@@ -165,7 +166,6 @@ Flow TForm17::DoGoto() {
     LineIndex = i + 1;
     if (LineIndex >= static_cast<int>(Lines.size())) return Flow::Done;
     // The line after the label runs at once, in ExecLine's loop.
-    Form3->Linha = Lines[static_cast<size_t>(LineIndex)];
     return Flow::NextLine;
 }
 

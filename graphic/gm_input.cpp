@@ -93,13 +93,7 @@ void TForm17::InputRegKeyPress(char& Key) {
     at(Form1->Registers, InputRegister) = vtext::fromQ(InputReg->text());
     InputReg->hide();
     if (!InputTarget.empty() && InputTarget[0] == ':') {
-        auto it = labels_.find(InputTarget);
-        if (it == labels_.end()) return;
-        const std::vector<int> lines = it->second;
-        for (int i : lines) {
-            LineIndex = i + 1;
-            if (!ModeRunning) RunScript();
-        }
+        runFromLabel(InputTarget);
         return;
     }
     std::string name = InputTarget;

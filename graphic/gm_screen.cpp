@@ -111,13 +111,10 @@ void TForm17::clearBox(Bitmap& target, bool screen) {
     Canvas& c = target.canvas();
     if (p[0] != "box") {
         const TColor colour = vcolour::fromText(p[0].empty() ? Form1->BgColor : p[0]);
-        if (screen) {
-            c.Font.Color = vcolour::fromText(Form1->TextColor);
-            c.Font.Name = Form1->FontName;
-            c.Font.Size = Scaled(Form1->FontSize);
-        } else {
-            target.pixelFormat = PixelFormat::pf24bit;
-        }
+        c.Font.Color = vcolour::fromText(Form1->TextColor);
+        c.Font.Name = Form1->FontName;
+        c.Font.Size = Scaled(Form1->FontSize);
+        if (!screen) target.pixelFormat = PixelFormat::pf24bit;
         c.BrushColor = colour;
         gmpix::fill(target, 0, 0, Tela->bitmap().width(), Tela->bitmap().height(), colour);
         // The whole buffer cleared is a new level: the grid empties too.

@@ -19,12 +19,12 @@ struct Item {
     std::string text, target;
 };
 
-// "@" + visible text + "|" + target + "|" at the start of s: the link and the
-// length it takes; a link without a closing bar has an empty target.
-size_t takeLink(const std::string& s, std::vector<Item>& items, bool needClosingBar) {
+// "@" + visible text + "|" + target + "|" at the start of s (s holds a bar):
+// the link and the length it takes; a link without a closing bar has an
+// empty target.
+size_t takeLink(const std::string& s, std::vector<Item>& items) {
     const size_t bar1 = s.find('|');
-    const size_t bar2 = bar1 == std::string::npos ? std::string::npos : s.find('|', bar1 + 1);
-    if (bar1 == std::string::npos || (needClosingBar && bar2 == std::string::npos)) return 0;
+    const size_t bar2 = s.find('|', bar1 + 1);
     Item it{Item::Link, s.substr(1, bar1 - 1), {}};
     if (bar2 == std::string::npos) {
         items.push_back(std::move(it));
@@ -39,7 +39,7 @@ std::vector<Item> cutItems(std::string text) {
     std::vector<Item> items;
     while (text.find(' ') != std::string::npos) {
         if (text[0] == '@' && text.find('|') != std::string::npos) {
-            text.erase(0, takeLink(text, items, false));
+            text.erase(0, takeLink(text, items));
             continue;
         }
         size_t i = 0;
@@ -59,7 +59,13 @@ std::vector<Item> cutItems(std::string text) {
     }
     text.erase(0, i);
     if (text.empty()) return items;
-    if (text[0] == '@' && takeLink(text, items, true) > 0) return items;
+    // The last rest is a link only when its closing bar ends it; "@a|b|c" is
+    // a word.
+    const size_t bar1 = text.find('|');
+    if (text[0] == '@' && bar1 != std::string::npos && text.find('|', bar1 + 1) == text.size() - 1) {
+        takeLink(text, items);
+        return items;
+    }
     items.push_back({Item::Word, text, {}});
     return items;
 }

@@ -43,12 +43,11 @@ TileMapData parse(const Lines& lines) {
         for (size_t c = 0; c < cols; ++c, ++k) {
             const int hi = 2 * c < line.size() ? hexDigit(line[2 * c]) : -1;
             const int lo = 2 * c + 1 < line.size() ? hexDigit(line[2 * c + 1]) : -1;
-            // A short line or a pair that is not hexadecimal: the reader's own message.
-            if (hi < 0 || lo < 0) {
-                std::string text(1, '$');
-                text += vstr::copy(line, static_cast<long long>(2 * c + 1), 2);
-                vstr::toInt(text);
-            }
+            // A short line, even by one character, or a pair that is not
+            // hexadecimal: the reader's own message.
+            if (hi < 0 || lo < 0)
+                throw EConvertError("'$" + vstr::copy(line, static_cast<long long>(2 * c + 1), 2) +
+                                    "' is not a valid integer value");
             map.Cells[k] = static_cast<unsigned char>(hi * 16 + lo);
         }
     }

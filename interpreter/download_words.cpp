@@ -53,9 +53,8 @@ bool TForm3::DownloadFile(const std::string& Base, const std::string& Folder, co
     if (FileName.empty() || !vpath::isInside(Folder, FileName)) return false;
     vapp::processMessages();
     try {
-        const std::string body = vhost::hooks().httpGet(Base + FileName, DownloadTimeoutMs);
-        // Written beside the old file and renamed over it once complete.
-        vlines::writeAll(Folder + FileName, body);
+        // Written beside the old file as it arrives and renamed over it once complete.
+        vhost::hooks().httpGetToFile(Base + FileName, Folder + FileName, DownloadTimeoutMs);
         return true;
     } catch (const VError&) {
         return false;
@@ -101,8 +100,10 @@ TForm3::Flow TForm3::DoDownList() {
     // The folder is taken once: a run started between two files may open
     // another adventure, and the list belongs to this one.
     const std::string dir = f.AdvDir;
+    // "Stop everything" and the program's end end the whole list.
+    const vapp::WaitMark mark;
     for (const std::string& name : names) {
-        if (vapp::terminated()) break;
+        if (mark.over()) break;
         f.SetHttpHeaders();
         g->setValue(g->value() + 1);
         g->repaint();

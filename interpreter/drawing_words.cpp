@@ -10,7 +10,7 @@
 #include "common/errors.h"
 #include "common/strutil.h"
 #include "interpreter/host.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"
@@ -255,14 +255,7 @@ TForm3::Flow TForm3::DoPaint() {
     const std::string colour = colourParam(RegValueOf(Prm5));
     Bitmap* b = vscreen::modeBuffer();
     if (!b) return Flow::Done;
-    Canvas& c = b->canvas();
-    const TColor fill = vcolour::fromText(colour);
-    const TColor saved = c.BrushColor;
-    const bool savedClear = c.BrushClear;
-    c.BrushClear = false;
-    c.BrushColor = fill;
-    c.fillRect(scaled(x1), scaled(y1), scaled(x2), scaled(y2));
-    c.BrushColor = saved;
-    c.BrushClear = savedClear;
+    // Right and bottom edges excluded; corners the wrong way round fill nothing.
+    fillCell(*b, scaled(x1), scaled(y1), scaled(x2), scaled(y2), vcolour::fromText(colour));
     return Flow::Done;
 }

@@ -8,7 +8,7 @@
 #include "common/strutil.h"
 #include "interpreter/effects.h"
 #include "interpreter/effects_words.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"

@@ -5,7 +5,7 @@
 #include "common/numbers.h"
 #include "common/strutil.h"
 #include "common/text.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "player/form1.h"
 #include "player/links.h"
@@ -197,7 +197,9 @@ TForm3::Flow TForm3::DoLinkScreen() {
                 underline(c, slot);
             }
         }
-        TraceLine += "," + vstr::intToStr(w) + "," + vstr::intToStr(h) + "," + Prm7 + "," + Prm8 + "," + Prm9;
+        // A plain area (empty p1) draws nothing and traces no size.
+        if (picture || !Prm1.empty())
+            TraceLine += "," + vstr::intToStr(w) + "," + vstr::intToStr(h) + "," + Prm7 + "," + Prm8 + "," + Prm9;
         return Flow::Done;
     }
 
@@ -247,7 +249,7 @@ TForm3::Flow TForm3::DoLinkScreen() {
         const int w = whole(Prm5), h = whole(Prm6);
         const int cursor = cursorIndex(Prm7, Prm2);
         if (picture) {
-            if (!vscreen::drawableSize(w, h) || vnum::add(y, h) > vscreen::kMaxPageHeight) {
+            if (!vscreen::drawableSize(w, h) || vnum::add(y, h) > vscreen::maxPageHeight()) {
                 TraceLine += vscreen::outOfRange();
                 return Flow::Done;
             }

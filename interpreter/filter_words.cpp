@@ -10,7 +10,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "interpreter/effects.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"

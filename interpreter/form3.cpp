@@ -48,6 +48,7 @@ void TForm3::FormCreate() {
     RainDropLen = 3;
     RainColor = "D8D8D8";
     for (bool& busy : SndChannel) busy = false;
+    DXSound1Started = false;
 
     // Opening music. No adventure is open yet, so the name is taken as it
     // stands, relative to the current folder, and must stay inside it.

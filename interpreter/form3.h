@@ -375,6 +375,9 @@ public:
     // The six sound channels (Som1 .. Som6).
     SoundChannel dxSons[6] = {SoundChannel(0), SoundChannel(1), SoundChannel(2),
                               SoundChannel(3), SoundChannel(4), SoundChannel(5)};
+    // The channels' device: not started at creation; the first wave that
+    // "dxsound" loads starts it, and only then do the channels play.
+    bool DXSound1Started = false;
 
     // --- Floating windows (float_words.cpp) -----------------------------------
     Flow DoWindow();    // "janela=", "window=", "jan=", "win="

@@ -2,50 +2,58 @@
 
 #include <QCursor>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "common/paths.h"
 #include "common/text.h"
 #include "platform/app.h"
 #include "platform/http.h"
+#include "platform/shell.h"
 #include "player/form1.h"
 
 namespace vhost {
 namespace {
 
-std::string httpGetReal(const std::string& url, int timeoutMs) {
+HttpClient& clientWith(int timeoutMs) {
     HttpClient& h = Form1->Http();
     h.ConnectTimeoutMs = timeoutMs;
     h.ReadTimeoutMs = timeoutMs;
-    return h.get(url);
+    return h;
+}
+
+std::string httpGetReal(const std::string& url, int timeoutMs) { return clientWith(timeoutMs).get(url); }
+
+void httpGetToFileReal(const std::string& url, const std::string& file, int timeoutMs) {
+    clientWith(timeoutMs).getToFile(url, file);
 }
 
 bool runAndWaitReal(const std::string& file, const std::string& parameters) {
     if (vapp::terminated()) return false;
-    QString program = QString::fromStdString(vpath::resolve(file));
-    const QFileInfo info(program);
+    std::string program = vpath::resolve(file);
+    const QFileInfo info(QString::fromStdString(program));
     if (!info.isFile()) {
-        // A bare program name is looked up as the desktop would.
-        program = QStandardPaths::findExecutable(vtext::toQ(file));
-        if (program.isEmpty()) return false;
+        // A bare program name is looked up as the desktop would; anything
+        // else (an address) is handed to the desktop.
+        const QString found = QStandardPaths::findExecutable(vtext::toQ(file));
+        if (found.isEmpty()) return vshell::openDocument(file);
+        program = found.toStdString();
     } else if (!info.isExecutable()) {
-        return false;
+        // A document: the desktop's program for it opens it. That hand-off
+        // gives back no process to wait for, so the wait ends with it.
+        return vshell::openDocument(file);
     } else {
-        program = info.absoluteFilePath();
+        program = info.absoluteFilePath().toStdString();
     }
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(QProcess::splitCommand(vtext::toQ(parameters)));
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    p.start();
-    if (!p.waitForStarted(5000)) return false;
-    while (p.state() != QProcess::NotRunning && !vapp::terminated()) vapp::waitEvents(20);
-    if (p.state() != QProcess::NotRunning) {
-        // The program is ending: what it started ends with it.
-        p.kill();
-        p.waitForFinished(1000);
+    const long pid = vshell::startProgram(program, parameters);
+    if (pid < 0) return false;
+    const vapp::WaitMark mark;
+    while (!vshell::programEnded(pid)) {
+        if (mark.over()) {
+            // Only the wait ends: the program goes on by itself.
+            vshell::letRun(pid);
+            break;
+        }
+        vapp::waitEvents(20);
     }
     return true;
 }
@@ -56,6 +64,7 @@ Hooks realHooks() {
     h.sleep = [](int ms) { vapp::sleepResponsive(ms); };
     h.cursorPos = [] { return QCursor::pos(); };
     h.httpGet = httpGetReal;
+    h.httpGetToFile = httpGetToFileReal;
     h.runAndWait = runAndWaitReal;
     return h;
 }

@@ -20,9 +20,14 @@ struct Hooks {
     // GET of an http or https address with connect and read time-outs of
     // timeoutMs; the reply body. A failure raises EHttpError.
     std::function<std::string(const std::string& url, int timeoutMs)> httpGet;
+    // As httpGet, saving the body as a file (program name) as it arrives;
+    // nothing is written when the request fails.
+    std::function<void(const std::string& url, const std::string& file, int timeoutMs)> httpGetToFile;
     // Starts a program with its parameters (no shell involved) and waits, the
-    // windows responsive, until it has ended or the program ends. False when
-    // it cannot be started.
+    // windows responsive, until it has ended, "stop everything" or the
+    // program's end; the program runs on when the wait gives up. A document
+    // goes to the desktop's program for it, and the wait ends when that
+    // hand-off returns. False when it cannot be started.
     std::function<bool(const std::string& file, const std::string& parameters)> runAndWait;
 };
 

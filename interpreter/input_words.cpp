@@ -6,15 +6,19 @@
 #include <QKeyEvent>
 #include <QTextDocument>
 #include <QTextOption>
+#include <algorithm>
+#include <optional>
 
 #include "common/colour.h"
 #include "common/errors.h"
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "common/text.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"
+#include "player/form10.h"
 
 namespace {
 
@@ -88,6 +92,18 @@ Qt::Alignment alignmentOf(const std::string& word) {
     return Qt::AlignLeft;
 }
 
+// Places and sizes from scripts, scaled for the Monitor, within what a widget can hold.
+constexpr int kWidgetLimit = 16384;
+int widgetPlace(int v, double zoom) { return std::clamp(vscreen::zoomed(v, zoom), -kWidgetLimit, kWidgetLimit); }
+int widgetSide(int v, double zoom) { return std::clamp(vscreen::zoomed(v, zoom), 0, kWidgetLimit); }
+
+// The input box lives on the panel notebook; a memo on the Monitor may have
+// moved it into the Monitor's viewer.
+void homeInputBox(TForm1& f) {
+    QWidget* page = f.Abok0->page("0");
+    if (page && f.InputReg->parentWidget() != page) f.InputReg->setParent(page);
+}
+
 TColor labelColour(const QLabel* l) { return fromQRgb(l->palette().color(QPalette::WindowText).rgb()); }
 
 void setLabelColour(QLabel* l, TColor c) {
@@ -149,14 +165,27 @@ TForm3::Flow TForm3::DoInputDef() {
     for (int k = 1; k <= 9; ++k) Prm(k) = RegValueOf(Prm(k));
     QPlainTextEdit* box = f.InputReg;
     const std::string name = Prm1.empty() ? f.FontName : Prm1;
-    setWidgetColor(box, vcolour::fromText(Prm2.empty() ? f.BgColor : Prm2));
+    const TColor back = vcolour::fromText(Prm2.empty() ? f.BgColor : Prm2);
+    setWidgetColor(box, back);
     const TColor text = vcolour::fromText(Prm3.empty() ? f.TextColor : Prm3);
     const int size = vstr::toIntDef(Prm4.empty() ? vstr::intToStr(f.FontSize) : Prm4, f.FontSize);
     box->setFrameShape(Prm5 == "1" ? QFrame::Box : QFrame::NoFrame);
     box->setFrameShadow(QFrame::Plain);
-    setWidgetFont(box, boxFont(name, size, text, Prm6));
+    const FontSpec font = boxFont(name, size, text, Prm6);
+    setWidgetFont(box, font);
     InputMultiLine = vstr::toIntDef(Prm8.empty() ? "0" : Prm8, 0) != 0;
+    homeInputBox(f);
     box->setLineWrapMode(InputMultiLine ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    if (f.Modelo == "4" && Form10) {
+        // The Monitor's input line takes the box's look at the Monitor's zoom.
+        QPlainTextEdit* line = Form10->Inpt4;
+        FontSpec zoomed = font;
+        zoomed.Size = vscreen::zoomed(font.Size, Zoom);
+        setWidgetFont(line, zoomed);
+        setWidgetColor(line, back);
+        line->setFrameShape(box->frameShape());
+        line->setFrameShadow(QFrame::Plain);
+    }
     f.MonInputUpper = Prm7 == "up" || Prm7 == "on" || Prm7 == "UP";
     return Flow::Done;
 }
@@ -171,25 +200,43 @@ TForm3::Flow TForm3::DoInput() {
     Prm1 = RegIndexOf(Prm1);
     for (int k = 2; k <= 6; ++k) Prm(k) = RegValueOf(Prm(k));
     QPlainTextEdit* box = f.InputReg;
+    QPlainTextEdit* line = Form10 ? Form10->Inpt4 : nullptr;
+    if (Form10) Form10->CommandMode = false;
     if (Prm1 == "off") {
         box->hide();
+        if (line) line->hide();
         return Flow::Done;
     }
     f.MonInputReg = vstr::toIntDef(Prm1, 0);
     // A register out of range has no text to show; what is typed for it is dropped.
     const bool valid = f.MonInputReg >= 0 && f.MonInputReg <= f.RegisterCount;
     const std::string value = valid ? at(f.Registers, f.MonInputReg) : std::string();
+    QString shown;
     if (!InputMultiLine) {
-        box->setPlainText(vtext::toQ(value));
+        shown = vtext::toQ(value);
     } else {
         QStringList lines;
-        for (const std::string& line : splitSections(value)) lines << vtext::toQ(line);
-        box->setPlainText(lines.join(QLatin1Char('\n')));
+        for (const std::string& piece : splitSections(value)) lines << vtext::toQ(piece);
+        shown = lines.join(QLatin1Char('\n'));
     }
-    box->setGeometry(vstr::toIntDef(Prm2, 0), vstr::toIntDef(Prm3, 0), vstr::toIntDef(Prm4, 100),
-                     vstr::toIntDef(Prm5, 30));
+    box->setPlainText(shown);
+    if (line) line->setPlainText(shown);
+    const int left = vstr::toIntDef(Prm2, 0), top = vstr::toIntDef(Prm3, 0);
+    const int width = vstr::toIntDef(Prm4, 100), height = vstr::toIntDef(Prm5, 30);
+    homeInputBox(f);
+    box->setGeometry(left, top, width, height);
     f.MonInputScript = f.ResolveMoveWord(Prm6);
-    if (f.Modelo == "4") return Flow::Done;  // the Monitor's own input line takes it
+    if (f.Modelo == "4") {
+        // The Monitor's own input line takes it; its Enter is the Monitor's.
+        if (!line) return Flow::Done;
+        line->setGeometry(widgetPlace(left, Zoom), widgetPlace(top, Zoom), widgetSide(width, Zoom),
+                          widgetSide(height, Zoom));
+        line->raise();
+        line->show();
+        line->setFocus();
+        if (Cmd == "inptcmd=") Form10->CommandMode = true;
+        return Flow::Done;
+    }
     watchInputBox(box);
     box->raise();
     box->show();
@@ -245,15 +292,19 @@ TForm3::Flow TForm3::DoLegend() {
     const int width = vstr::toIntDef(Prm4.empty() ? "0" : Prm4, 0);
     const int height = vstr::toIntDef(Prm5.empty() ? "0" : Prm5, 0);
     TraceLine += "," + vstr::intToStr(x) + "," + vstr::intToStr(y);
-    if (f.Modelo != "1") return Flow::Done;  // mode "4": the Monitor's own legend
+    const bool monitor = f.Modelo == "4" && Form10;
+    if (f.Modelo != "1" && !monitor) return Flow::Done;
 
-    QLabel* legend = f.Legda;
-    QLabel* shadow = f.Sombra;
-    legend->setGeometry(x, y, width, height);
+    // Mode "4" shows the Monitor's legend, placed and sized at its zoom.
+    QLabel* legend = monitor ? Form10->Legda : f.Legda;
+    QLabel* shadow = monitor ? Form10->Sombra : f.Sombra;
+    const double zoom = monitor ? Zoom : 1.0;
+    legend->setGeometry(widgetPlace(x, zoom), widgetPlace(y, zoom), widgetSide(width, zoom), widgetSide(height, zoom));
     TraceLine += "," + Prm6;
     if (Prm7.empty()) Prm7 = "1";
     TraceLine += "," + Prm7;
-    const int size = vstr::toIntDef(Prm7, 1);
+    const std::optional<int> asked = vstr::tryToInt(Prm7);
+    const int size = !asked ? 1 : monitor ? vscreen::zoomed(*asked, Zoom) : *asked;
     TraceLine += "," + Prm7 + "," + Prm8 + "," + Prm9;
     if (!Prm8.empty()) setLabelColour(legend, vcolour::fromText(Prm8));
     if (!Prm9.empty()) setLabelColour(shadow, vcolour::fromText(Prm9));
@@ -266,8 +317,10 @@ TForm3::Flow TForm3::DoLegend() {
     const QString caption = vtext::toQ(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     legend->setText(caption);
 
+    // The Monitor's shadow always lies 2 pixels left and down; the main
+    // window's only when its colour differs from the legend's.
     int sx = legend->x(), sy = legend->y();
-    if (labelColour(shadow) != labelColour(legend)) {
+    if (monitor || labelColour(shadow) != labelColour(legend)) {
         sx -= 2;
         sy += 2;
     }

@@ -1,15 +1,17 @@
 // The language of the adventure's texts: a script chooses it with "putlng",
 // reads it with "getlng" and writes each text once per language with the
 // language tests, of which only the chosen language's stores its text.
+#include <iterator>
+
 #include "common/errors.h"
 #include "common/strutil.h"
 #include "common/text.h"
+#include "interpreter/register_text.h"
 #include "interpreter/words.h"
 #include "player/form1.h"
 
 namespace {
 
-constexpr char kSection = '\xA7';  // "§"
 constexpr const char* kCodes[] = {"br", "pt", "en", "fr", "es"};
 
 bool knownLanguage(const std::string& code) {
@@ -32,6 +34,23 @@ bool registerIndex(TForm3& f, const std::string& param, int& r) {
     return true;
 }
 
+// The first piece of the text: everything after the register's comma, up to
+// and with the closing quote. The line split cut it at every comma; the pieces
+// are joined again, and the rest of the line after the ninth parameter follows.
+std::string firstPiece(const TForm3& f) {
+    const std::string* const parts[] = {&f.Prm2, &f.Prm3, &f.Prm4, &f.Prm5, &f.Prm6, &f.Prm7, &f.Prm8, &f.Prm9};
+    // Empty parameters at the end stand for no comma of the line.
+    size_t count = std::size(parts);
+    if (f.Linha.empty())
+        while (count > 1 && parts[count - 1]->empty()) --count;
+    std::string text = *parts[0];
+    // A quote that opens the text does not close it.
+    auto closed = [&text] { return text.find('\'', !text.empty() && text[0] == '\'' ? 1 : 0) != std::string::npos; };
+    for (size_t k = 1; k < count && !closed(); ++k) text += "," + *parts[k];
+    if (!f.Linha.empty() && !closed()) text += "," + f.Linha;
+    return text;
+}
+
 // The text between single quotes that starts in first and may run over the
 // following script lines. Leaves the line counter on the line that closed it,
 // so those lines never run as instructions. With collect false the lines are
@@ -43,11 +62,10 @@ std::string readQuotedText(const std::string& first, std::string* collected) {
     piece = vstr::trim(piece);
     while (piece.find('\'') == std::string::npos) {
         if (collected) {
-            // Taken literally, "#" included; every marker is converted.
-            for (char marker : {kSection, '~', '^'})
-                if (piece.find(marker) != std::string::npos) piece = f.ConvertSpecialChars(marker, piece);
-            *collected += piece;
-            *collected += ' ';
+            // Taken literally, "#" included; the markers are converted as the
+            // register instructions do, so that "§" stays one.
+            vregtext::append(*collected, vregtext::convertMarkers(std::move(piece), true));
+            vregtext::append(*collected, " ");
         }
         ++f.ScriptLine;
         // The end of the script closes the text.
@@ -57,7 +75,7 @@ std::string readQuotedText(const std::string& first, std::string* collected) {
             piece = "'";
     }
     piece.resize(piece.find('\''));
-    if (collected) *collected += piece;
+    if (collected) vregtext::append(*collected, piece);
     return piece;
 }
 
@@ -98,17 +116,17 @@ TForm3::Flow TForm3::DoIfLang() {
     if (Form1->Lang != code) {
         // Another language's text: nothing stored, traced or counted, and its
         // lines are passed over rather than run.
-        readQuotedText(Prm2, nullptr);
+        readQuotedText(firstPiece(*this), nullptr);
         return Flow::Done;
     }
     CountInstruction();
     int r;
     if (!registerIndex(*this, Prm1, r)) {
-        readQuotedText(Prm2, nullptr);
+        readQuotedText(firstPiece(*this), nullptr);
         return Flow::Done;
     }
     std::string text = Cmd.back() == '+' ? at(Form1->Registers, r) : std::string();
-    const std::string last = readQuotedText(Prm2, &text);
+    const std::string last = readQuotedText(firstPiece(*this), &text);
     at(Form1->Registers, r) = std::move(text);
     TraceLine += "," + last.substr(0, 5) + "...";
     return Flow::Done;

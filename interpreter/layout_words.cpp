@@ -8,6 +8,7 @@
 #include "common/errors.h"
 #include "common/numbers.h"
 #include "common/settings_lines.h"
+#include "common/settings_ranges.h"
 #include "common/strutil.h"
 #include "common/text.h"
 #include "interpreter/screen_support.h"
@@ -120,12 +121,20 @@ TForm3::Flow TForm3::DoDefArea() {
         for (Bitmap* b : canvases)
             if (b) act(*b);
     };
+    // A new width or height (-1: the canvas keeps its own) that every canvas
+    // may take without passing what a surface may hold.
+    auto canvasesFit = [&](int width, int height) {
+        for (const Bitmap* b : canvases)
+            if (b && !vscreen::drawableSize(width < 0 ? b->width() : width, height < 0 ? b->height() : height))
+                return false;
+        return true;
+    };
 
     if (auto v = vstr::tryToInt(Prm1); !Prm1.empty() && v) control->move(*v, control->y());
     if (auto v = vstr::tryToInt(Prm2); !Prm2.empty() && v) control->move(control->x(), *v);
     if (!Prm3.empty()) {
         if (canvases[0]) {
-            if (auto v = surfaceSide(Prm3)) {
+            if (auto v = surfaceSide(Prm3); v && canvasesFit(*v, -1)) {
                 control->resize(*v, control->height());
                 eachCanvas([&](Bitmap& b) { b.setWidth(*v); });
                 if (functions) f.TelCmd->resize(*v, f.TelCmd->height());
@@ -136,7 +145,7 @@ TForm3::Flow TForm3::DoDefArea() {
     }
     if (!Prm4.empty()) {
         if (canvases[0]) {
-            if (auto v = surfaceSide(Prm4)) {
+            if (auto v = surfaceSide(Prm4); v && canvasesFit(-1, *v)) {
                 control->resize(control->width(), *v);
                 eachCanvas([&](Bitmap& b) { b.setHeight(*v); });
                 if (functions) f.TelCmd->resize(f.TelCmd->width(), *v);
@@ -190,7 +199,7 @@ TForm3::Flow TForm3::DoDefArea() {
     }
     if (screen) control->setVisible(!Prm9.empty());
     if (!Prm9.empty()) {
-        if (auto v = vstr::tryToInt(Prm9)) {
+        if (auto v = vsettings::tryNumber(SL::FontSize, Prm9)) {
             font.setPixelSize(vnum::fontPixels(*v));
             if (!screen) control->setFont(font);
             eachCanvas([&](Bitmap& b) { b.canvas().Font.Size = *v; });

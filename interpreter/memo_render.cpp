@@ -64,7 +64,8 @@ int Layout::z(int v) const {
 void Layout::grow(int pixels) {
     Bitmap& b = *bmp_;
     const int old = b.height();
-    const int height = static_cast<int>(std::min<long long>(kMaxHeight, static_cast<long long>(old) + std::max(0, pixels)));
+    const int height = static_cast<int>(std::min<long long>(std::min(kMaxHeight, vpicture::maxHeightFor(b.width())),
+                                                            static_cast<long long>(old) + std::max(0, pixels)));
     if (height <= old) return;
     b.setHeight(height);
     Canvas& c = b.canvas();
@@ -78,11 +79,11 @@ void Layout::grow(int pixels) {
 
 void Layout::render(std::string text, Bitmap& bitmap) {
     bmp_ = &bitmap;
-    // One memo at a time: its links start over at the range's first slot.
+    // One memo at a time: the old links go; the ring counter moves on from
+    // where the last memo left it.
     for (int i = kLinksMd3.First; i <= kLinksMd3.Last; ++i) links_[i].Active = false;
-    counter_ = kLinksMd3.First;
     const int width = z(s_.width) - 10, height = z(s_.height);
-    if (width <= 0 || height <= 0 || width > vscreen::kMaxSide || height > kMaxHeight)
+    if (width <= 0 || height <= 0 || height > kMaxHeight || !vscreen::drawableSize(width, height))
         throw EConvertError("'" + vstr::intToStr(s_.width) + "' is not a valid size");
     FontSpec font = makeFont(s_.fontName, z(s_.fontSize), vcolour::fromText(s_.textColor), s_.bold, s_.italic,
                              s_.underline);
@@ -205,11 +206,13 @@ void Layout::tag(const std::string& word, std::string& current) {
         savedLeft_ = left_;
         left_ = vstr::toIntDef(R(1), left_);
         indentCount_ = vstr::toIntDef(R(2), 0);
+        indentRunning_ = indentCount_ > 0;
     } else if (name == "posxy") {
-        flush();
+        endLine();
         savedLeft_ = left_;
         left_ = vstr::toIntDef(R(1), left_);
         indentCount_ = 1;
+        indentRunning_ = true;
         penX_ = 0;
         penY_ = vstr::toIntDef(R(2), penY_);
         if (bmp_->height() < penY_) grow(vnum::clampToInt(static_cast<long long>(penY_) + lineH_ - bmp_->height()));
@@ -294,6 +297,7 @@ void Layout::picture(std::string prm[10]) {
             x = vnum::clampToInt((static_cast<long long>(bmp_->width()) - w - right_ - left_ - penX_) / 2 + penX_ + left_);
             penY_ = vnum::add(penY_, h);
         }
+        resRunning_ = resCount_ > 0;
     }
     if (static_cast<long long>(bmp_->height()) < static_cast<long long>(y) + h)
         grow(static_cast<int>(std::clamp<long long>(static_cast<long long>(y) + h + lineH_ - bmp_->height(), 0, kMaxHeight)));
@@ -323,6 +327,18 @@ void Layout::picture(std::string prm[10]) {
     penX_ = 0;
 }
 
+// A countdown started above 0 drops by a line height per line and ends when
+// it goes below 0; one that lands on 0 runs one more line, rather than stopping
+// there and holding for the rest of the text. True when it has just ended.
+bool Layout::countDown(int& count, bool& running) const {
+    if (!running) return false;
+    count = vnum::sub(count, lineH_);
+    if (count >= 0) return false;
+    count = 0;
+    running = false;
+    return true;
+}
+
 void Layout::drawLine(const std::string& text) {
     Bitmap& b = *bmp_;
     Canvas& c = b.canvas();
@@ -341,13 +357,7 @@ void Layout::drawLine(const std::string& text) {
     c.BrushClear = true;
     c.textOut(static_cast<int>(x), penY_, line);
 
-    if (resCount_ > 0) {
-        resCount_ = vnum::sub(resCount_, lineH_);
-        if (resCount_ < 0) {
-            resCount_ = 0;
-            leftRes_ = rightRes_ = 0;
-        }
-    }
+    if (countDown(resCount_, resRunning_)) leftRes_ = rightRes_ = 0;
     const TColor fontColour = c.Font.Color;
     for (int i = kLinksMd3.First; i <= kLinksMd3.Last; ++i) {
         TLink& l = links_[i];
@@ -373,14 +383,8 @@ void Layout::drawLine(const std::string& text) {
     c.Font.Color = fontColour;
     penY_ = vnum::add(penY_, lineH_);
     penX_ = 0;
-    // The temporary left margin ends when its height is used up.
-    if (indentCount_ > 0) {
-        indentCount_ = vnum::sub(indentCount_, lineH_);
-        if (indentCount_ <= 0) {
-            indentCount_ = 0;
-            left_ = savedLeft_;
-        }
-    }
+    // The temporary left margin ends once its countdown goes below 0.
+    if (countDown(indentCount_, indentRunning_)) left_ = savedLeft_;
     if (b.height() < penY_) grow(lineH_);
     c.BrushClear = true;
 }
@@ -473,14 +477,18 @@ void TForm3::RenderMemo(std::string Text, int X, int Y, int Width, int Height, i
     h.objectCount = [&f] { return static_cast<long long>(f.Objs.count()); };
     h.objectLine = [&f](long long k, int line) -> const std::string& { return at(f.Objects, 8 * k + line); };
     h.placeInput = [&f, Panel](int reg, const std::string& script, int dx, int dy, int x, int y, int w, int hh) {
-        // The box stays on the panel notebook, over its place in the memo.
+        // The box stays on the panel notebook, over its place in the memo; a
+        // panel outside the notebook (the Monitor's) takes the box into itself.
         QPlainTextEdit* box = f.InputReg;
-        QWidget* page = box->parentWidget();
+        QWidget* page = f.Abok0->page("0");
+        const bool onPage = page && page->isAncestorOf(Panel);
+        if (!onPage && box->parentWidget() != Panel) box->setParent(Panel);
+        if (onPage && box->parentWidget() != page) box->setParent(page);
         // Places and sizes from tags are kept within what a widget can hold.
         constexpr int kLimit = 16384;
         x = std::clamp(x, -kLimit, kLimit);
         y = std::clamp(y, -kLimit, kLimit);
-        QPoint at = page && page->isAncestorOf(Panel) ? Panel->mapTo(page, QPoint(x, y)) : QPoint(x, y);
+        QPoint at = onPage ? Panel->mapTo(page, QPoint(x, y)) : QPoint(x, y);
         box->setGeometry(std::clamp(at.x(), -2 * kLimit, 2 * kLimit), std::clamp(at.y(), -2 * kLimit, 2 * kLimit),
                          std::clamp(w, 0, kLimit), std::clamp(hh, 0, kLimit));
         box->raise();

@@ -9,11 +9,13 @@
 
 #include "common/link.h"
 #include "platform/bitmap.h"
+#include "platform/picture_limits.h"
 
 namespace vmemo {
 
-// The tallest memo picture, in pixels; the picture stops growing there.
-inline constexpr int kMaxHeight = 32767;
+// The tallest memo picture, in pixels; the picture stops growing there, or
+// where it would pass the pixels a surface may hold.
+inline constexpr int kMaxHeight = static_cast<int>(vpicture::kMaxSide);
 
 struct Settings {
     double zoom = 1.0;
@@ -66,6 +68,7 @@ private:
     void picture(std::string prm[10]);
     int textWidth(const std::string& s) const { return bmp_->canvas().textWidth(s); }
     int z(int v) const;
+    bool countDown(int& count, bool& running) const;
     void flush() {
         drawLine(buffer_);
         buffer_.clear();
@@ -83,6 +86,7 @@ private:
     int penX_ = 0, penY_ = 0, lineH_ = 0;
     int leftRes_ = 0, rightRes_ = 0, resCount_ = 0;
     int indentCount_ = 0, savedLeft_ = 0;
+    bool resRunning_ = false, indentRunning_ = false;  // the countdowns started above 0
     int left_ = 0, right_ = 0;
 };
 

@@ -10,7 +10,7 @@
 #include "common/errors.h"
 #include "common/strutil.h"
 #include "interpreter/form3.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "platform/app.h"
 #include "player/form1.h"
 #include "player/form10.h"

@@ -16,17 +16,22 @@ namespace {
 constexpr int kConnectionTestMs = 1500;
 constexpr int kLeaveMs = 1000;
 
-// Restores a client's time-outs when the scope ends.
-struct TimeoutsFor {
+// Short time-outs and no event passes (the windows are going away) for the
+// leave at the program's end; the client's own settings come back after it.
+struct LeavingWith {
     HttpClient& http;
     int connect, read;
-    TimeoutsFor(HttpClient& h, int ms) : http(h), connect(h.ConnectTimeoutMs), read(h.ReadTimeoutMs) {
+    bool events;
+    LeavingWith(HttpClient& h, int ms)
+        : http(h), connect(h.ConnectTimeoutMs), read(h.ReadTimeoutMs), events(h.ProcessEvents) {
         h.ConnectTimeoutMs = ms;
         h.ReadTimeoutMs = ms;
+        h.ProcessEvents = false;
     }
-    ~TimeoutsFor() {
+    ~LeavingWith() {
         http.ConnectTimeoutMs = connect;
         http.ReadTimeoutMs = read;
+        http.ProcessEvents = events;
     }
 };
 
@@ -63,7 +68,7 @@ void TForm3::MPLeaveGroup() {
     if (!Form1) return;
     // Short time-outs, and a failure is not reported: the program is ending,
     // and its saves come after this.
-    TimeoutsFor quick(Form1->Http(), kLeaveMs);
+    LeavingWith quick(Form1->Http(), kLeaveMs);
     try {
         Form1->SetHttpHeaders();
         const std::string reply =

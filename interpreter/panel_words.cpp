@@ -3,17 +3,18 @@
 // settings line, the graphic screen buffer's brush and font, the length of the
 // scrolling page, the typing speed, and a full clear of the screens.
 #include "common/colour.h"
+#include "common/errors.h"
 #include "common/paths.h"
+#include "common/settings_lines.h"
+#include "common/settings_ranges.h"
 #include "common/strutil.h"
 #include "common/text.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"
 
 namespace {
-
-// The largest page of display mode "3" a script may ask for, in pixels.
-constexpr int kMaxPageHeight = 32767;
 
 bool scriptFileExists(const std::string& name) {
     return vpath::isInside(Form1->AdvDir, name + ".scp") && vpath::fileExists(Form1->AdvDir + name + ".scp");
@@ -143,8 +144,18 @@ TForm3::Flow TForm3::DoDefIni() {
     for (char marker : {'~', '^'})
         if (Prm2.find(marker) != std::string::npos) Prm2 = f.ConvertSpecialChars(marker, Prm2);
     TraceLine += vstr::intToStr(line);
-    // Only a line of the list is ever written; the list never grows.
-    if (line < 0 || line >= static_cast<int>(f.Settings.size())) {
+    // Only a line of the list is ever written; the list never grows. A value
+    // that opening the adventure would refuse is not written either, so that
+    // the settings saved on exit always open again.
+    bool refused = line < 0 || line >= static_cast<int>(f.Settings.size());
+    if (!refused) {
+        try {
+            vsettings::checkLine(f.Settings, line, Prm2);
+        } catch (const EConvertError&) {
+            refused = true;
+        }
+    }
+    if (refused) {
         TraceLine += W(" <- fora da faixa válida");
         return Flow::Done;
     }
@@ -165,7 +176,7 @@ TForm3::Flow TForm3::DoScreenCanvas() {
     else if (Cmd == "telafntnome=")
         c.Font.Name = Prm1;
     else
-        c.Font.Size = vstr::toIntDef(Prm1, c.Font.Size);
+        c.Font.Size = vsettings::tryNumber(SL::FontSize, Prm1).value_or(c.Font.Size);
     return Flow::Done;
 }
 
@@ -175,7 +186,7 @@ TForm3::Flow TForm3::DoPageHeight() {
     Prm1 = RegValueOf(Prm1);
     // Empty, bad or beyond what a page may allocate: the scroll box's height less 10.
     int height = vstr::toIntDef(Prm1, -1);
-    if (height < 0 || height > kMaxPageHeight) height = std::max(0, f.Sbox2->height() - 10);
+    if (height < 0 || height > vscreen::maxPageHeight()) height = std::max(0, f.Sbox2->height() - 10);
     TraceLine += vstr::intToStr(height);
     f.TelMod3.setHeight(height);
     f.Tela3->bitmap() = f.TelMod3;

@@ -6,10 +6,11 @@
 
 #include "common/colour.h"
 #include "common/numbers.h"
+#include "common/paths.h"
 #include "common/settings_lines.h"
 #include "common/strutil.h"
 #include "common/text.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"
@@ -102,7 +103,7 @@ TForm3::Flow TForm3::DoDisplay() {
         int height = num(Prm6, "0", 0);
         if (!vscreen::drawableSize(width, height) ||
             (Prm2 == "tel" && mode == "3" &&
-             vnum::add(vnum::add(y, f.PrintY), height) > vscreen::kMaxPageHeight)) {
+             vnum::add(vnum::add(y, f.PrintY), height) > vscreen::maxPageHeight())) {
             TraceLine += vscreen::outOfRange();
             return Flow::Done;
         }
@@ -168,7 +169,7 @@ TForm3::Flow TForm3::DoDisplay() {
         if (mode == "1") {
             f.PrintTextGraphic(text, Prm8, Prm9, f.BgColor, x, y, width, height, TxtFontSize, f.Tela);
         } else if (mode == "3") {
-            if (vnum::add(y, height) > vscreen::kMaxPageHeight) {
+            if (vnum::add(y, height) > vscreen::maxPageHeight()) {
                 TraceLine += vscreen::outOfRange();
                 return Flow::Done;
             }

@@ -14,7 +14,7 @@
 #include "common/settings_lines.h"
 #include "common/strutil.h"
 #include "interpreter/host.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -178,24 +178,17 @@ void TForm3::DrawBigPixel(int X, int Y, Bitmap& Target, TColor Colour) {
     const int n = vscreen::zoomed(PixelSize, Zoom);
     if (n <= 0 || Target.empty() || !(Zoom > 0)) return;
     QImage& img = pixels32(Target);
-    const QRgb c = toQRgb(Colour);
-    // Only the steps k whose point (v + k) x Zoom can land on the picture are visited.
-    auto steps = [this, n](int v, int size, long long& lo, long long& hi) {
-        lo = std::max(0LL, static_cast<long long>(std::floor(-static_cast<double>(v))) - 1);
-        hi = std::min<long long>(n, static_cast<long long>(std::ceil(size / Zoom - v)) + 1);
+    // A solid n x n block from the scaled point, clipped to the picture.
+    auto span = [n](int v, double zoom, int size, int& lo, int& hi) {
+        const double start = std::trunc(static_cast<double>(v) * zoom);
+        lo = static_cast<int>(std::clamp(start, 0.0, static_cast<double>(size)));
+        hi = static_cast<int>(std::clamp(start + n, 0.0, static_cast<double>(size)));
     };
-    long long i0, i1, j0, j1;
-    steps(X, img.width(), i0, i1);
-    steps(Y, img.height(), j0, j1);
-    for (long long j = j0; j < j1; ++j) {
-        const double py = std::trunc((static_cast<double>(Y) + static_cast<double>(j)) * Zoom);
-        if (py < 0 || py >= img.height()) continue;
-        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(py)));
-        for (long long i = i0; i < i1; ++i) {
-            const double px = std::trunc((static_cast<double>(X) + static_cast<double>(i)) * Zoom);
-            if (px >= 0 && px < img.width()) line[static_cast<int>(px)] = c;
-        }
-    }
+    int x0, x1, y0, y1;
+    span(X, Zoom, img.width(), x0, x1);
+    span(Y, Zoom, img.height(), y0, y1);
+    const QRgb c = toQRgb(Colour);
+    for (int y = y0; y < y1; ++y) std::fill_n(reinterpret_cast<QRgb*>(img.scanLine(y)) + x0, x1 - x0, c);
 }
 
 // --- Buffers and screens -----------------------------------------------------

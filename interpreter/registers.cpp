@@ -9,12 +9,12 @@
 #include "common/random.h"
 #include "common/strutil.h"
 #include "common/text.h"
+#include "interpreter/register_text.h"
 #include "interpreter/words.h"
 #include "player/form1.h"
 
 namespace {
 
-constexpr char kSection = '\xA7';  // "§"
 constexpr std::string_view kOutOfRange = " <--- registrador fora de faixa";
 
 bool inRange(long long r) { return r >= 0 && r <= Form1->RegisterCount; }
@@ -35,18 +35,6 @@ std::string& reg(long long r) { return at(Form1->Registers, r); }
 int wrapAdd(int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b)); }
 int wrapSub(int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)); }
 int wrapMul(int a, int b) { return static_cast<int>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b)); }
-
-// A register is one line of the register file: the markers become what the
-// display mode prints, except that a line break stays "§" (printing turns it
-// into one).
-std::string convertMarkers(std::string text, bool section) {
-    for (char marker : {kSection, '~', '^'}) {
-        if (marker == kSection && !section) continue;
-        if (text.find(marker) != std::string::npos) text = Form1->ConvertSpecialChars(marker, text);
-    }
-    if (section) text = vstr::replaceAll(std::move(text), "\r\n", std::string(1, kSection));
-    return text;
-}
 
 // "dup"/"copy" and "swap"/"trocar": both first registers and the whole of both
 // ranges must be registers; otherwise nothing changes.
@@ -95,6 +83,7 @@ TForm3::Flow TForm3::DoRegSet() {
     Prm2 = RegValueOf(Prm2);
     TraceLine += ",";
     TraceLine += Prm2;
+    vregtext::checkSize(Prm2.size());
     reg(r) = Prm2;
     return Flow::Done;
 }
@@ -124,10 +113,10 @@ TForm3::Flow TForm3::DoRegAppend() {
     CountInstruction();
     int r;
     if (!registerIndex(*this, Prm1, r)) return Flow::Done;
-    Prm2 = convertMarkers(RegValueOf(Prm2), true);
+    Prm2 = vregtext::convertMarkers(RegValueOf(Prm2), true);
     TraceLine += ',';
     TraceLine += Prm2;
-    reg(r) += Prm2;
+    vregtext::append(reg(r), Prm2);
     return Flow::Done;
 }
 
@@ -157,15 +146,15 @@ TForm3::Flow TForm3::DoRegText() {
             const auto n = vstr::tryToInt(std::string_view(piece).substr(1));
             piece = n && inRange(*n) && *n < static_cast<long long>(Form1->Registers.size()) ? reg(*n) : std::string();
         }
-        text += convertMarkers(std::move(piece), false);
-        text += ' ';
+        vregtext::append(text, vregtext::convertMarkers(std::move(piece), false));
+        vregtext::append(text, " ");
         const int next = ++Form1->ScriptLine;
         // The end of the script closes the text.
         piece = next >= 0 && next < static_cast<int>(lines.size()) ? vstr::trim(lines[static_cast<size_t>(next)])
                                                                    : std::string("'");
     }
     piece.resize(piece.find('\''));
-    text += piece;
+    vregtext::append(text, piece);
     if (!valid) return Flow::Done;
     reg(r) = std::move(text);
     TraceLine += ',';
@@ -195,8 +184,11 @@ TForm3::Flow TForm3::DoRegArith() {
             case '-': result = wrapSub(value, operand); break;
             case '*': result = wrapMul(value, operand); break;
             // Truncated toward zero; the smallest number divided by -1 wraps to
-            // itself, and 0 raises the division error.
-            default: result = checkedDiv(value, operand); break;
+            // itself. There is no quotient by 0: the register keeps its text.
+            default:
+                if (operand == 0) return Flow::Done;
+                result = checkedDiv(value, operand);
+                break;
         }
     }
     text.clear();
@@ -212,7 +204,8 @@ TForm3::Flow TForm3::DoRegDecimal() {
     const double divisor = vstr::tryToFloat(RegValueOf(Prm2)).value_or(1.0);
     TraceLine += ',';
     TraceLine += vstr::floatToStr(divisor);
-    if (divisor == 0) throw EDivByZero();
+    // There is no quotient by 0: the register keeps its text.
+    if (divisor == 0) return Flow::Done;
     const double quotient = vstr::toIntDef(text, 0) / divisor;
     if (!std::isfinite(quotient)) throw EOverflow();
     text = vstr::floatToStr(quotient);

@@ -6,6 +6,8 @@
 
 namespace vscreen {
 
+int maxPageHeight() { return vpicture::maxHeightFor(Form1->TelMod3.width()); }
+
 void addMessageLine(const std::string& text) {
     QString shown = Form1->Msg->text();
     if (!shown.isEmpty() && !shown.endsWith(QLatin1Char('\n'))) shown += QLatin1Char('\n');
@@ -17,6 +19,13 @@ void addMessageLine(const std::string& text) {
 bool pictureExists(const std::string& file) {
     const std::string& folder = Form1->ImageDir;
     return !file.empty() && vpath::isInside(folder, file) && vpath::fileExists(folder + file);
+}
+
+void convertMarkers(std::string& text, bool section) {
+    for (char marker : {kSection, '~', '^'}) {
+        if (marker == kSection && !section) continue;
+        if (text.find(marker) != std::string::npos) text = Form1->ConvertSpecialChars(marker, text);
+    }
 }
 
 }  // namespace vscreen

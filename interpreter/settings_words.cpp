@@ -7,8 +7,10 @@
 
 #include "common/colour.h"
 #include "common/errors.h"
+#include "common/numbers.h"
 #include "common/paths.h"
 #include "common/settings_lines.h"
+#include "common/settings_ranges.h"
 #include "common/strutil.h"
 #include "common/text.h"
 #include "interpreter/words.h"
@@ -42,12 +44,13 @@ bool scriptFileExists(const std::string& name) {
     return vpath::isInside(Form1->AdvDir, name + ".scp") && vpath::fileExists(Form1->AdvDir + name + ".scp");
 }
 
-// Point size as the form components take it: pixels at 96 dots per inch.
-int pointsToPixels(int points) { return std::max(1, (points * 96 + 36) / 72); }
+// A font size from a script: a whole number in the range of the settings'
+// font sizes; nothing for any other text.
+std::optional<int> fontSize(const std::string& text) { return vsettings::tryNumber(SL::FontSize, text); }
 
 void setFontSize(QWidget* w, int points) {
     QFont f = w->font();
-    f.setPixelSize(pointsToPixels(points));
+    f.setPixelSize(vnum::fontPixels(points));
     w->setFont(f);
 }
 
@@ -191,9 +194,10 @@ TForm3::Flow TForm3::DoFont() {
     for (int k = 1; k <= 6; ++k) Prm(k) = RegValueOf(Prm(k));
     if (!Prm1.empty()) f.FontName = Prm1;
     if (!Prm2.empty()) {
-        // A bad size takes the default size; when that is no number either, the size stays.
-        const std::optional<int> size = vstr::tryToInt(Prm2);
-        const std::optional<int> def = vstr::tryToInt(f.Setting(SL::FontSize));
+        // A bad size, or one outside the range of font sizes, takes the default
+        // size; when that is no number either, the size stays.
+        const std::optional<int> size = fontSize(Prm2);
+        const std::optional<int> def = fontSize(f.Setting(SL::FontSize));
         if (size)
             f.FontSize = *size;
         else if (def)
@@ -286,9 +290,10 @@ TForm3::Flow TForm3::DoFontSize() {
     CountInstruction();
     TForm1& f = *Form1;
     Prm1 = valueOrSetting(*this, Prm1, SL::FontSize);
-    // A bad size takes the default size; when that is no number either, the size stays.
-    const std::optional<int> size = vstr::tryToInt(Prm1);
-    const std::optional<int> def = vstr::tryToInt(f.Setting(SL::FontSize));
+    // A bad size, or one outside the range of font sizes, takes the default
+    // size; when that is no number either, the size stays.
+    const std::optional<int> size = fontSize(Prm1);
+    const std::optional<int> def = fontSize(f.Setting(SL::FontSize));
     if (size)
         f.FontSize = *size;
     else if (def)

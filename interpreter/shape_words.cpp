@@ -7,7 +7,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "interpreter/register_file.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "player/form1.h"
 #include "player/form10.h"

@@ -12,6 +12,7 @@
 #include "platform/sound.h"
 #include "platform/video.h"
 #include "player/form1.h"
+#include "player/links.h"
 
 namespace {
 
@@ -116,7 +117,9 @@ TForm3::Flow TForm3::DoPlay() {
         const int height = Prm6.empty() ? f.Tela->height() : numberOr(Prm6, f.Tela->height());
         f.VideoEndScript = endScript;
         std::string file;
-        const bool web = !f.WebPrefix.empty() && video.find(f.WebPrefix) != std::string::npos;
+        // Only an http or https address is played from the web; any other
+        // name, "file:" ones included, is a file of the adventure folder.
+        const bool web = IsWebLink(video, f.WebPrefix) && IsBrowserAddress(video);
         if (!web) {
             file = adventureFile(video);
             if (file.empty()) return Flow::Done;
@@ -189,13 +192,16 @@ TForm3::Flow TForm3::DoPlaySnd() {
     }
     if (wait) {
         // The windows stay responsive while the sound plays to its end.
-        while (vsound::channelPlaying(channel) && !vapp::terminated()) vapp::waitEvents(10);
+        const vapp::WaitMark mark;
+        while (vsound::channelPlaying(channel) && !mark.over()) vapp::waitEvents(10);
         vapp::processMessages();
     }
     return Flow::Done;
 }
 
 TForm3::Flow TForm3::DoDxSound() {
+    // Taken first: "stop everything" during the set-up's event passes ends the wait too.
+    const vapp::WaitMark mark;
     // Not counted in the usage statistics.
     std::string p[7];
     for (int k = 0; k < 7; ++k) p[k] = RegValueOf(Prm(k + 1));
@@ -222,6 +228,8 @@ TForm3::Flow TForm3::DoDxSound() {
                 // The channel keeps the wave it had.
                 TraceLine += p[2] + W(".wav <--- não consegui carregar o som");
             }
+            // The device is started again after a load, and so from the first one on.
+            DXSound1Started = true;
             vapp::processMessages();
         }
     }
@@ -238,13 +246,16 @@ TForm3::Flow TForm3::DoDxSound() {
         return Flow::Done;
     }
     if (busy) return Flow::Done;
+    // Until a wave was loaded the device is not started: nothing plays, not
+    // even the channels' start-up waves.
+    if (!DXSound1Started) return Flow::Done;
     if (!item.play()) {
-        if (item.loaded()) TraceLine += W(" <--- não consegui tocar o som");
+        TraceLine += W(" <--- não consegui tocar o som");
         return Flow::Done;
     }
     busy = true;
     // A looped sound has no end to wait for.
     if (p[4] != "off" && !item.Looped)
-        while (item.playing() && !vapp::terminated()) vapp::waitEvents(10);
+        while (item.playing() && !mark.over()) vapp::waitEvents(10);
     return Flow::Done;
 }

@@ -10,7 +10,7 @@
 #include "common/settings_lines.h"
 #include "common/strutil.h"
 #include "common/text.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"
@@ -198,7 +198,7 @@ TForm3::Flow TForm3::DoLnFeed() {
     Prm1 = RegValueOf(Prm1);
     const int n = num(Prm1, "10", 0);
     const int y = vnum::add(f.PrintY, n);
-    if (y > vscreen::kMaxPageHeight) {
+    if (y > vscreen::maxPageHeight()) {
         TraceLine += vscreen::outOfRange();
         return Flow::Done;
     }
@@ -267,7 +267,7 @@ TForm3::Flow TForm3::DoPrint() {
         PrintTextBox(text, Form10->Surface);
     } else if (mode == "3") {
         // The box may grow the page; never past what a page may hold.
-        if (vnum::add(y, height) > vscreen::kMaxPageHeight) {
+        if (vnum::add(y, height) > vscreen::maxPageHeight()) {
             TraceLine += vscreen::outOfRange();
             return Flow::Done;
         }

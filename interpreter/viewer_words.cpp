@@ -6,7 +6,7 @@
 #include "common/colour.h"
 #include "common/strutil.h"
 #include "common/text.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "player/form1.h"

@@ -12,7 +12,8 @@
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "interpreter/host.h"
-#include "interpreter/screen_words.h"
+#include "interpreter/screen_support.h"
+#include "interpreter/register_text.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -119,8 +120,9 @@ TForm3::Flow TForm3::DoGetMouseButton() {
 TForm3::Flow TForm3::DoStop() {
     int r = number(RegIndexOf(Prm1), 0);
     if (r < 0 || r > Form1->RegisterCount) r = 0;
-    // Sleeps between passes; the program's end ends the wait.
-    while (Form1->LastKey == 0 && Form1->MouseButton.empty() && !vapp::terminated()) vapp::waitEvents(10);
+    // Sleeps between passes; "stop everything" and the program's end end the wait.
+    const vapp::WaitMark mark;
+    while (Form1->LastKey == 0 && Form1->MouseButton.empty() && !mark.over()) vapp::waitEvents(10);
     TForm1& f = *Form1;
     // A run during the wait may have opened an adventure with fewer registers.
     if (registerAt(r)) {
@@ -308,6 +310,9 @@ TForm3::Flow TForm3::DoBackdrop() {
     if (p1 == "on") {
         if (f.Setting(SL::MainBgColor).empty()) return Flow::Done;
     } else if (vscreen::isPictureName(p1)) {
+        // As the other picture words: a picture that is missing, or lies
+        // outside the picture folder, skips the line.
+        if (!vscreen::pictureExists(p1)) return Flow::Done;
         f.LoadImage(p1, back->Imag);
         back->Imag->show();
     } else {
@@ -330,7 +335,7 @@ TForm3::Flow TForm3::DoRegIndirect() {
     if (Cmd == "regind=")
         *ra = *rb;
     else
-        *ra += std::string(*rb);
+        vregtext::append(*ra, std::string(*rb));
     return Flow::Done;
 }
 

@@ -17,6 +17,8 @@ namespace vapp {
 namespace {
 ErrorSink g_sink;
 bool g_terminated = false;
+// Moves on at every "stop everything" and at the program's end.
+unsigned g_waitGeneration = 0;
 int g_activeOverride = -1;
 
 // The time events were last processed.
@@ -92,9 +94,10 @@ void waitEvents(int ms) {
 }
 
 void sleepResponsive(int ms) {
+    const WaitMark mark;
     QElapsedTimer t;
     t.start();
-    while (!g_terminated) {
+    while (!mark.over()) {
         qint64 left = ms - t.elapsed();
         if (left <= 0) break;
         waitEvents(static_cast<int>(std::min<qint64>(left, 10)));
@@ -104,9 +107,14 @@ void sleepResponsive(int ms) {
 bool terminated() { return g_terminated; }
 void terminate() {
     g_terminated = true;
+    ++g_waitGeneration;
     if (QCoreApplication::instance()) QCoreApplication::quit();
 }
 void resetTerminated() { g_terminated = false; }
+
+void stopWaits() { ++g_waitGeneration; }
+WaitMark::WaitMark() : generation_(g_waitGeneration) {}
+bool WaitMark::interrupted() const { return generation_ != g_waitGeneration; }
 
 bool isActive() {
     if (g_activeOverride >= 0) return g_activeOverride != 0;

@@ -20,7 +20,8 @@ void guarded(const std::function<void()>& f);
 void processMessages();
 // Waits up to ms for events and processes them; never spins a core.
 void waitEvents(int ms);
-// Sleeps about ms while keeping the windows responsive; returns early at program end.
+// Sleeps about ms while keeping the windows responsive; returns early at
+// program end and at "stop everything" (stopWaits).
 void sleepResponsive(int ms);
 // Called between script lines: when about 100 ms have passed since events were
 // last processed, processes them, so that a loop that never waits can still be
@@ -33,6 +34,25 @@ long long msSinceEventPass();
 bool terminated();
 void terminate();
 void resetTerminated();  // for tests creating the windows again
+
+// "Stop everything": every wait under way ends at once, as at the program's
+// end, though the program goes on.
+void stopWaits();
+
+// Taken when a wait starts; tells the wait when to give up.
+class WaitMark {
+public:
+    WaitMark();
+    // "Stop everything" or the program's end came since the mark was taken,
+    // or the program is ending.
+    bool over() const { return interrupted() || terminated(); }
+    // As over, except that a wait begun while the program was already ending
+    // runs its course: the last requests at the program's end still go out.
+    bool interrupted() const;
+
+private:
+    unsigned generation_;
+};
 
 // True while the program is the active application (frame timers tick only then).
 bool isActive();

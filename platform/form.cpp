@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <xcb/xcb.h>
+
+#include <algorithm>
 
 namespace {
 Form* g_owner = nullptr;
@@ -47,6 +50,30 @@ void Form::bringToFront(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+QPoint Form::insideArea(const QRect& r, const QRect& area) {
+    auto axis = [](int pos, int len, int from, int areaLen) {
+        if (len <= areaLen) return std::clamp(pos, from, from + areaLen - len);
+        return pos >= from && pos < from + areaLen ? pos : from;
+    };
+    return {axis(r.x(), r.width(), area.x(), area.width()), axis(r.y(), r.height(), area.y(), area.height())};
+}
+
+void Form::keepOnScreen(QWidget* w) {
+    if (!w) return;
+    QRect area;
+    if (w->isWindow()) {
+        QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (!s) return;
+        area = s->availableGeometry();
+    } else if (w->parentWidget()) {
+        area = w->parentWidget()->rect();
+    } else {
+        return;
+    }
+    const QPoint at = insideArea(QRect(w->pos(), w->size()), area);
+    if (at != w->pos()) w->move(at);
 }
 
 bool Form::event(QEvent* e) {

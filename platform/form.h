@@ -22,6 +22,13 @@ public:
     static void raiseOwned(QWidget* owner);
     // Shows a window and brings it to the front with the keyboard focus.
     static void bringToFront(QWidget* window);
+    // The top-left at which the rectangle lies inside the area: moved back on
+    // each axis where it would leave it. Along an axis longer than the area's
+    // it keeps its place when it starts inside the area, else starts at its edge.
+    static QPoint insideArea(const QRect& r, const QRect& area);
+    // Moves a window back onto its screen's free area, or a child widget back
+    // inside its parent, when a stored place would put part of it outside.
+    static void keepOnScreen(QWidget* w);
 
 protected:
     bool event(QEvent* e) override;

@@ -2,20 +2,47 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <mutex>
 
 #include "common/lines.h"
 #include "common/paths.h"
 #include "common/strutil.h"
+#include "platform/app.h"
+
+namespace vhttp {
+
+// A reply's decoded body, kept as a text or written to a file, up to a limit.
+struct Sink {
+    size_t limit = 0;
+    vlines::AtomicFile* file = nullptr;
+    std::string text;
+    size_t received = 0;
+    void put(const char* data, size_t len) {
+        if (file)
+            file->write(std::string_view(data, len));
+        else
+            text.append(data, len);
+        received += len;
+    }
+};
+
+}  // namespace vhttp
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultTimeoutMs = 5000;
+// curl bounds each header line, not their number.
+constexpr size_t kMaxHeaderBytes = 1u << 20;
+// While a request runs, the windows get an event pass this often.
+constexpr int kEventPassMs = 20;
 
 std::once_flag g_curlInit;
+vhttp::ReceiveHook g_receiveHook;
 
 int timeoutOr(int ms) { return ms > 0 ? ms : kDefaultTimeoutMs; }
 
@@ -67,11 +94,16 @@ std::string wireUrl(const std::string& url) {
     });
 }
 
-// What the callbacks see of one transfer.
+// What the callbacks see of one transfer. The callbacks never let an
+// exception through curl's own frames: it is kept here and raised once the
+// transfer is taken off the handles.
 struct Transfer {
-    std::string body;
+    vhttp::Sink* sink = nullptr;
     std::string statusLine;
     std::vector<std::pair<std::string, std::string>> headers;  // of the last response
+    size_t headerBytes = 0;
+    bool tooLarge = false;
+    std::exception_ptr failure;
     bool connected = false;
     Clock::time_point lastActivity = Clock::now();
     curl_off_t dlSeen = 0, ulSeen = 0;
@@ -80,22 +112,46 @@ struct Transfer {
 
 size_t onWrite(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    t->body.append(data, size * n);
-    t->touch();
-    return size * n;
+    const size_t len = size * n;
+    try {
+        // Checked before anything is kept: a small compressed reply may unpack
+        // to far more than its limit.
+        if (len > t->sink->limit - t->sink->received) {
+            t->tooLarge = true;
+            return 0;
+        }
+        if (g_receiveHook) g_receiveHook(len);
+        t->sink->put(data, len);
+        t->touch();
+        return len;
+    } catch (...) {
+        t->failure = std::current_exception();
+        return 0;
+    }
 }
 
 size_t onHeader(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    std::string line(data, size * n);
-    if (vstr::startsWith(line, "HTTP/")) {
-        t->statusLine = vstr::trimRight(line);  // the last one wins (after 100)
-        t->headers.clear();
-    } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
-        t->headers.emplace_back(line.substr(0, colon), vstr::trim(line.substr(colon + 1)));
+    const size_t len = size * n;
+    try {
+        t->headerBytes += len;
+        if (t->headerBytes > kMaxHeaderBytes) {
+            t->tooLarge = true;
+            return 0;
+        }
+        std::string line(data, len);
+        if (vstr::startsWith(line, "HTTP/")) {
+            t->statusLine = vstr::trimRight(line);  // the last one wins (after 100)
+            t->headers.clear();
+        } else if (const size_t colon = line.find(':'); colon != std::string::npos) {
+            t->headers.emplace_back(line.substr(0, colon), vstr::trim(line.substr(colon + 1)));
+        }
+        t->touch();
+        return len;
+    } catch (...) {
+        t->failure = std::current_exception();
+        return 0;
     }
-    t->touch();
-    return size * n;
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
@@ -129,22 +185,80 @@ struct Mime {
 
 }  // namespace
 
-// One easy handle and one multi handle per client: cookies and kept
-// connections carry over from one request to the next.
+// Per client, a multi handle, which keeps the connections, and a share of
+// the cookies: both carry over from one request to the next. Each request
+// gets an easy handle of its own, so that nothing of an earlier transfer's
+// state is left in it (curl keeps a pointer into the last reply's headers
+// across a reuse and reads it when the next reply starts with a folded line).
 struct HttpClient::Handles {
-    CURL* easy = nullptr;
     CURLM* multi = nullptr;
-    char errbuf[CURL_ERROR_SIZE] = {0};  // lives as long as the handle that writes it
+    CURLSH* cookies = nullptr;
+    Handles() = default;
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles() {
+        if (multi) curl_multi_cleanup(multi);
+        if (cookies) curl_share_cleanup(cookies);
+    }
 };
+
+namespace {
+
+// One request's easy handle.
+struct Easy {
+    CURL* e = curl_easy_init();
+    Easy() = default;
+    Easy(const Easy&) = delete;
+    Easy& operator=(const Easy&) = delete;
+    ~Easy() {
+        if (e) curl_easy_cleanup(e);
+    }
+};
+
+// The easy handle on the multi handle for one transfer; taken off again on
+// every way out, so that the next request finds both handles free.
+class Attached {
+public:
+    Attached(CURLM* m, CURL* e) : m_(m), e_(e) {
+        if (curl_multi_add_handle(m_, e_) != CURLM_OK) throw EHttpError("Out of memory", 0);
+    }
+    ~Attached() { detach(); }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+    void detach() {
+        if (m_) curl_multi_remove_handle(m_, e_);
+        m_ = nullptr;
+    }
+
+private:
+    CURLM* m_;
+    CURL* e_;
+};
+
+// Marks the client busy for one request and restores the mark after it.
+class BusyFor {
+public:
+    explicit BusyFor(bool& busy) : busy_(busy), was_(busy) { busy_ = true; }
+    ~BusyFor() { busy_ = was_; }
+    BusyFor(const BusyFor&) = delete;
+    BusyFor& operator=(const BusyFor&) = delete;
+
+private:
+    bool& busy_;
+    bool was_;
+};
+
+long long msSince(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+}  // namespace
 
 HttpClient::HttpClient() : h_(std::make_unique<Handles>()) {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpClient::~HttpClient() {
-    if (h_->easy) curl_easy_cleanup(h_->easy);
-    if (h_->multi) curl_multi_cleanup(h_->multi);
-}
+HttpClient::~HttpClient() = default;
 
 void HttpClient::setServiceHeaders() {
     clearHeaders();
@@ -169,15 +283,25 @@ void HttpClient::setHeader(const std::string& name, const std::string& value) {
     headers_.emplace_back(name, value);
 }
 
-std::string HttpClient::get(const std::string& url) { return perform(url, nullptr); }
+std::string HttpClient::get(const std::string& url) {
+    vhttp::Sink sink;
+    sink.limit = MaxReplyBytes;
+    return perform(url, nullptr, sink);
+}
 
 void HttpClient::getToFile(const std::string& url, const std::string& file) {
-    const std::string body = perform(url, nullptr);
-    vlines::writeAll(file, body);
+    vlines::AtomicFile out(file);
+    vhttp::Sink sink;
+    sink.limit = MaxFileBytes;
+    sink.file = &out;
+    perform(url, nullptr, sink);
+    out.commit();
 }
 
 std::string HttpClient::postMultipart(const std::string& url, const std::vector<HttpFormField>& fields) {
-    return perform(url, &fields);
+    vhttp::Sink sink;
+    sink.limit = MaxReplyBytes;
+    return perform(url, &fields, sink);
 }
 
 std::string HttpClient::responseHeader(const std::string& name) const {
@@ -186,27 +310,43 @@ std::string HttpClient::responseHeader(const std::string& name) const {
     return {};
 }
 
-std::string HttpClient::perform(const std::string& url, const std::vector<HttpFormField>* form) {
+std::string HttpClient::perform(const std::string& url, const std::vector<HttpFormField>* form, vhttp::Sink& sink) {
     ResponseCode = 0;
     responseHeaders_.clear();
     const std::string scheme = schemeOf(url);
     if (scheme != "http" && scheme != "https") throw EHttpError("Unknown Protocol: " + (scheme.empty() ? std::string("(none)") : scheme), 0);
 
-    if (!h_->easy) h_->easy = curl_easy_init();
+    if (!h_->cookies) {
+        h_->cookies = curl_share_init();
+        if (h_->cookies) curl_share_setopt(h_->cookies, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    }
     if (!h_->multi) h_->multi = curl_multi_init();
-    if (!h_->easy || !h_->multi) throw EHttpError("Out of memory", 0);
-    CURL* e = h_->easy;
-    curl_easy_reset(e);
+    // A request made by a handler that runs while another request of this
+    // client waits gets a multi handle of its own; the cookies are the same.
+    std::unique_ptr<Handles> own;
+    Handles* hs = h_.get();
+    if (busy_) {
+        own = std::make_unique<Handles>();
+        own->multi = curl_multi_init();
+        hs = own.get();
+    }
 
+    // Declared before the easy handle, which uses them until it is cleaned up.
     Transfer t;
-    char* errbuf = h_->errbuf;
-    errbuf[0] = 0;
+    t.sink = &sink;
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    SList list;
+    Mime mime;
+    const Easy easy;
+    if (!easy.e || !hs->multi || !h_->cookies) throw EHttpError("Out of memory", 0);
+    CURL* e = easy.e;
     const std::string wire = wireUrl(url);
     curl_easy_setopt(e, CURLOPT_URL, wire.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutOr(ConnectTimeoutMs)));
+    curl_easy_setopt(e, CURLOPT_SHARE, h_->cookies);
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
@@ -221,7 +361,6 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
     // Headers. Content-Type always describes the body: the multipart body sets
     // its own, and a request without a body sends none. The declared
     // Accept-Encoding goes to curl, which sends it and decodes the reply.
-    SList list;
     std::string acceptEncoding;
     bool haveAccept = false, haveAgent = false;
     for (const auto& [name, value] : headers_) {
@@ -239,7 +378,6 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
     if (!haveAgent && !UserAgent.empty()) list.add("User-Agent: " + oneLine(UserAgent));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, acceptEncoding.c_str());
 
-    Mime mime;
     if (form) {
         list.add("Expect:");  // no wait for "100 Continue" before the body
         mime.mime = curl_mime_init(e);
@@ -264,13 +402,25 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
     }
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, list.list);
 
-    // Run the transfer here rather than in curl_easy_perform, so that the read
-    // time-out is kept to the millisecond.
+    // Run the transfer here rather than in curl_easy_perform, so that the
+    // time-outs are kept to the millisecond, the windows get their events
+    // and "stop everything" or the program's end can end the request.
     const int readMs = timeoutOr(ReadTimeoutMs);
-    CURLM* m = h_->multi;
-    curl_multi_add_handle(m, e);
+    const int totalMs = timeoutOr(TotalTimeoutMs);
+    const bool download = sink.file != nullptr;
+    // The overall limit with its allowance for the bytes a file moves.
+    auto allowedMs = [&] {
+        if (FileBytesPerSecond <= 0) return static_cast<long long>(totalMs);
+        const long long moved = static_cast<long long>(t.ulSeen) + (download ? static_cast<long long>(t.dlSeen) : 0);
+        return totalMs + moved * 1000 / FileBytesPerSecond;
+    };
+    const vapp::WaitMark mark;
+    const Clock::time_point start = Clock::now();
+    CURLM* m = hs->multi;
+    BusyFor busy(busy_);
+    Attached attached(m, e);
     CURLcode result = CURLE_OK;
-    bool timedOut = false;
+    enum class Cut { None, Read, Total, Stopped } cut = Cut::None;
     int running = 1;
     for (;;) {
         if (curl_multi_perform(m, &running) != CURLM_OK) {
@@ -278,25 +428,46 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
             break;
         }
         if (!running) break;
-        int wait = 1000;
+        if (mark.interrupted()) {
+            cut = Cut::Stopped;
+            break;
+        }
+        const long long elapsed = msSince(start), allowed = allowedMs();
+        if (elapsed >= allowed) {
+            cut = Cut::Total;
+            break;
+        }
+        long long wait = std::min<long long>(kEventPassMs, allowed - elapsed);
         if (t.connected) {
-            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t.lastActivity).count();
+            const long long idle = msSince(t.lastActivity);
             if (idle >= readMs) {
-                timedOut = true;
+                cut = Cut::Read;
                 break;
             }
-            wait = static_cast<int>(std::min<long long>(wait, readMs - idle));
+            wait = std::min<long long>(wait, readMs - idle);
         }
-        curl_multi_poll(m, nullptr, 0, wait, nullptr);
+        curl_multi_poll(m, nullptr, 0, static_cast<int>(wait), nullptr);
+        if (ProcessEvents && !vapp::terminated()) vapp::processMessages();
     }
-    if (!timedOut && result == CURLE_OK) {
+    if (cut == Cut::None && result == CURLE_OK) {
         int queued = 0;
         while (CURLMsg* msg = curl_multi_info_read(m, &queued))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
     }
-    curl_multi_remove_handle(m, e);
+    attached.detach();
 
-    if (timedOut) throw EHttpError("Read timed out after " + std::to_string(readMs) + " milliseconds", 0);
+    if (t.failure) std::rethrow_exception(t.failure);
+    switch (cut) {
+        case Cut::Stopped:
+            throw EHttpError("Request stopped", 0);
+        case Cut::Read:
+            throw EHttpError("Read timed out after " + std::to_string(readMs) + " milliseconds", 0);
+        case Cut::Total:
+            throw EHttpError("Request timed out after " + std::to_string(allowedMs()) + " milliseconds", 0);
+        case Cut::None:
+            break;
+    }
+    if (t.tooLarge) throw EHttpError("Reply larger than " + std::to_string(sink.limit) + " bytes", 0);
     if (result != CURLE_OK) {
         std::string msg = curl_easy_strerror(result);
         if (errbuf[0]) msg += std::string(": ") + errbuf;
@@ -308,7 +479,7 @@ std::string HttpClient::perform(const std::string& url, const std::vector<HttpFo
     responseHeaders_ = std::move(t.headers);
     if (code < 200 || code > 299)
         throw EHttpError(t.statusLine.empty() ? "HTTP error " + std::to_string(code) : t.statusLine, ResponseCode);
-    return std::move(t.body);
+    return std::move(sink.text);
 }
 
 namespace vhttp {
@@ -319,5 +490,7 @@ std::string encodeQueryValue(const std::string& value) {
                c == '_' || c == '~';
     });
 }
+
+void setReceiveHook(ReceiveHook hook) { g_receiveHook = std::move(hook); }
 
 }  // namespace vhttp

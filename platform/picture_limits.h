@@ -3,6 +3,7 @@
 // any size. The limit is far above any screen, panorama or strip an adventure
 // uses.
 #pragma once
+#include <algorithm>
 
 namespace vpicture {
 
@@ -12,6 +13,12 @@ constexpr long long kMaxPixels = 40'000'000;  // pixels in all
 // True when a picture of w x h pixels may be decoded.
 constexpr bool sizeAllowed(long long w, long long h) {
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+// The tallest picture of width w that the limits allow (a surface that grows
+// downwards stops there).
+constexpr int maxHeightFor(long long w) {
+    return static_cast<int>(std::min<long long>(kMaxSide, kMaxPixels / std::max(1LL, w)));
 }
 
 }  // namespace vpicture

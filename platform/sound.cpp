@@ -18,6 +18,15 @@ PlayHook g_hook;
 // The wave last started on each channel. A channel's wave is freed when the
 // channel is reused, never from SDL's callback (which runs on the audio thread).
 std::vector<Mix_Chunk*> g_chunks;
+// The system's simple sound call plays one sound at a time: the mixer channel
+// of the last one started, -1 when none.
+int g_simpleChannel = -1;
+
+// True while the simple sound started last still plays on its channel.
+bool simplePlaying() {
+    return g_simpleChannel >= 0 && Mix_Playing(g_simpleChannel) != 0 &&
+           Mix_GetChunk(g_simpleChannel) == g_chunks[static_cast<size_t>(g_simpleChannel)];
+}
 
 constexpr int kChannels = 16;
 
@@ -72,6 +81,7 @@ void closeDevice() {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    g_simpleChannel = -1;
     if (g_mixInit) Mix_Quit();
     g_mixInit = false;
     g_state = DeviceState::Closed;
@@ -84,6 +94,8 @@ int playWaveChannel(const std::string& path) {
     if (path.empty() || !openDevice()) return -1;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) return -1;
+    // A new sound replaces the one playing.
+    if (simplePlaying()) Mix_HaltChannel(g_simpleChannel);
     int ch = Mix_PlayChannel(-1, chunk, 0);
     if (ch < 0 || ch >= static_cast<int>(g_chunks.size())) {
         if (ch >= 0) Mix_HaltChannel(ch);
@@ -93,6 +105,7 @@ int playWaveChannel(const std::string& path) {
     // The channel was free, so the wave it held before has finished.
     if (g_chunks[static_cast<size_t>(ch)]) Mix_FreeChunk(g_chunks[static_cast<size_t>(ch)]);
     g_chunks[static_cast<size_t>(ch)] = chunk;
+    g_simpleChannel = ch;
     return ch;
 }
 
@@ -104,8 +117,7 @@ bool channelPlaying(int channel) {
 }
 
 void stopWaves() {
-    if (g_state != DeviceState::Open) return;
-    for (int ch = kReservedChannels; ch < static_cast<int>(g_chunks.size()); ++ch) Mix_HaltChannel(ch);
+    if (g_state == DeviceState::Open && simplePlaying()) Mix_HaltChannel(g_simpleChannel);
 }
 
 void haltWaves() {

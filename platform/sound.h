@@ -15,8 +15,10 @@ bool openDevice();
 void closeDevice();
 bool deviceOpen();
 
-// Plays a wave file (a file-system path) on a free channel and returns at once.
-// False when nothing plays: no device, no such file, no free channel.
+// Plays a wave file (a file-system path) on a free channel and returns at once,
+// as the system's simple sound call: one such sound at a time, a new one
+// replacing the one playing. False when nothing plays: no device, no such
+// file, no free channel.
 bool playWave(const std::string& path);
 
 // The mixer channels 0 .. kReservedChannels - 1 belong to the scripts' sound
@@ -27,7 +29,7 @@ inline constexpr int kReservedChannels = 6;
 int playWaveChannel(const std::string& path);
 // True while a mixer channel plays.
 bool channelPlaying(int channel);
-// Stops every sound that playWave started.
+// Stops the sound that playWave started.
 void stopWaves();
 // Stops every wave that plays (music is not a wave and goes on).
 void haltWaves();

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -57,6 +58,12 @@ QWebEngineView* WebView::view() {
         connect(view_, &QWebEngineView::loadStarted, this, [this] { readyState_ = 1; });
         connect(view_, &QWebEngineView::loadProgress, this, [this](int progress) {
             if (progress > 0 && readyState_ < 3) readyState_ = 3;
+        });
+        connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+            const auto domain = info.errorDomain();
+            if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && onUnreachable &&
+                (domain == QWebEngineLoadingInfo::ConnectionErrorDomain || domain == QWebEngineLoadingInfo::DnsErrorDomain))
+                onUnreachable(vtext::fromQ(info.url().toString()));
         });
         connect(view_, &QWebEngineView::loadFinished, this, [this](bool) {
             readyState_ = 4;

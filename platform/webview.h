@@ -34,6 +34,9 @@ public:
     // Fired when a navigation has completed, with its address. A script link
     // clicked on the program's own page fires it (queued) instead of navigating.
     std::function<void(const std::string& url)> onNavigateComplete;
+    // Fired when a navigation failed because its server could not be reached
+    // (refused, unreachable, unknown name), with the address.
+    std::function<void(const std::string& url)> onUnreachable;
 
     // When set, decides every navigation, the program's own included: the
     // address, whether a click on a link of the page started it, whether it is

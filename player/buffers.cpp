@@ -10,6 +10,7 @@
 #include "common/settings_lines.h"
 #include "common/strutil.h"
 #include "platform/app.h"
+#include "platform/picture_limits.h"
 #include "player/form1.h"
 #include "player/form10.h"
 #include "player/links.h"
@@ -160,10 +161,13 @@ void TForm1::AppendImage(const std::string& FileName, int X, int Y, int Width, i
     if (Height == 0) Height = picture.height();
 
     if (&Target == &TelMod3) {
-        if (Y + Height > TelMod3.height()) {
+        // The page grows, never past what a surface of its width may hold.
+        const int grown = static_cast<int>(
+            std::min<long long>(static_cast<long long>(Y) + Height + 10, vpicture::maxHeightFor(TelMod3.width())));
+        if (static_cast<long long>(Y) + Height > TelMod3.height() && grown > TelMod3.height()) {
             // The new part of the page takes the page's background.
             const int oldHeight = TelMod3.height();
-            TelMod3.setSize(TelMod3.width(), Y + Height + 10);
+            TelMod3.setSize(TelMod3.width(), grown);
             Canvas& c = TelMod3.canvas();
             const bool clear = c.BrushClear;
             c.BrushClear = false;

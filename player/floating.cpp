@@ -52,6 +52,9 @@ void FloatingWindow::ClearLinks() {
 }
 
 void FloatingWindow::ShowWindow() {
+    if (ShapeEmpty && (Imp->bitmap().image().cacheKey() != emptyCutPicture_ ||
+                       Surface.image().cacheKey() != emptyCutSurface_))
+        ShapeEmpty = false;
     if (!ShapeEmpty) show();
 }
 
@@ -160,7 +163,11 @@ void FloatingWindow::ShapeToPicture() {
     }
     ShapeEmpty = !any;
     if (!any) {
-        // No pixel is left to show or to click.
+        // No pixel is left to show or to click. The shape of an earlier
+        // picture goes too: a new picture brings the window back whole.
+        emptyCutPicture_ = pic.cacheKey();
+        emptyCutSurface_ = Surface.image().cacheKey();
+        clearMask();
         hide();
         return;
     }

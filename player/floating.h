@@ -27,7 +27,8 @@ public:
     Bitmap Surface;          // what the window instruction draws; reaches Imp by "refresh" or after a run
     bool Locked = false;     // moves along with the player's panel
     bool Reshape = false;    // the runner cuts the window to its picture after the run
-    // The last cut found no opaque pixel: the window is not shown.
+    // The last cut found no opaque pixel: the window is not shown while its
+    // picture and surface stay the ones that cut was made from.
     bool ShapeEmpty = false;
     std::string TimerScript;
     Timer RealTime;
@@ -48,7 +49,8 @@ public:
     void ClearLinks();
     // The window's ring counter in the main window.
     int& NextLink();
-    // Shows the window, unless its shape has no pixel left.
+    // Shows the window, unless its shape has no pixel left; a new definition,
+    // picture or drawing since that cut brings it back.
     void ShowWindow();
     // Stops what ticks for the window ("off").
     virtual void StopTimers();
@@ -62,6 +64,9 @@ protected:
 
 private:
     bool overrideCursor_ = false;
+    // Which picture and surface the cut that left nothing was made from
+    // (their images' keys change whenever they are altered or replaced).
+    qint64 emptyCutPicture_ = 0, emptyCutSurface_ = 0;
 };
 
 // Every floating window, in number order (null before they exist).

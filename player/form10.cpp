@@ -10,10 +10,10 @@
 
 #include "common/colour.h"
 #include "common/errors.h"
-#include "common/paths.h"
 #include "common/strutil.h"
 #include "common/text.h"
 #include "interpreter/form3.h"
+#include "interpreter/net_support.h"
 #include "platform/app.h"
 #include "platform/keys.h"
 #include "player/form1.h"
@@ -92,13 +92,14 @@ private:
 };
 
 // Draws a picture file over an area of the Monitor picture: as it is when it
-// has the area's size, else stretched into it.
+// has the area's size, else stretched into it. A picture that cannot be read
+// draws nothing, without a word.
 void drawOnMonitor(const std::string& file, const TLink& area) {
     TForm1& f = *Form1;
     Bitmap& buf = f.BufShp->bitmap();
     buf.clear();
     f.LoadImage(file, f.BufShp);
-    if (buf.empty()) throw EFOpenError(vpath::openErrorText(f.ImageDir + file));
+    if (buf.empty()) return;
     Picture* monitor = Form10->Monitor;
     Canvas& target = monitor->bitmap().canvas();
     if (buf.width() == area.Width && buf.height() == area.Height) {
@@ -147,13 +148,17 @@ TForm10::TForm10() : Form("Form10") {
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setFont(pixelFont("Arial", 24));
     }
-    Legda->setStyleSheet(QStringLiteral("color: white"));
-    Sombra->setStyleSheet(QStringLiteral("color: #800000"));
+    // Colours in the palette, where the caption instruction reads and sets them.
+    setWidgetTextColor(Legda, clWhite);
+    setWidgetTextColor(Sombra, 0x000080);
 
     Inpt4 = new QPlainTextEdit(PanMon);
     Inpt4->setObjectName("Inpt4");
     Inpt4->setFont(pixelFont("Courier New", 19, true));
     Inpt4->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A memo's own colours, not the page colour the Monitor's panel takes.
+    setWidgetColor(Inpt4, clWhite);
+    setWidgetTextColor(Inpt4, clBlack);
     Inpt4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Inpt4->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Inpt4->hide();
@@ -261,6 +266,7 @@ void TForm10::FormKeyUp(int) { Form1->LastKey = 0; }
 
 bool TForm10::FormKeyPress(int key, bool inputFocused) {
     if (key != vkeys::Enter) return false;
+    commandEnterDown_ = inputFocused && CommandMode;
     if (inputFocused && !CommandMode) return false;  // the input line stores it
     // In command mode Enter belongs to the command, which runs on the key's
     // release; the click script runs for an Enter that is not the input line's.
@@ -273,7 +279,8 @@ bool TForm10::Inpt4KeyPress(QString& ch, int key) {
     TForm1& f = *Form1;
     if (f.MonInputUpper) ch = ch.toUpper();
     if (key != vkeys::Enter || CommandMode) return false;
-    const std::string typed = vtext::fromQ(Inpt4->toPlainText());
+    // One line per register: the line's own line breaks become "§".
+    const std::string typed = vnet::oneRegister(vtext::fromQ(Inpt4->toPlainText()));
     if (f.MonInputReg >= 0 && f.MonInputReg <= f.RegisterCount) at(f.Registers, f.MonInputReg) = typed;
     Inpt4->hide();
     if (!f.MonInputScript.empty()) f.RunScript(f.MonInputScript, -1);
@@ -282,9 +289,15 @@ bool TForm10::Inpt4KeyPress(QString& ch, int key) {
 
 void TForm10::Inpt4KeyUp(int key) {
     if (key != vkeys::Enter || !CommandMode) return;
+    // Only the release of an Enter pressed for a command runs one: the
+    // release of an Enter that stored a register value, whose script then
+    // asked for a command, is no empty command.
+    if (!commandEnterDown_) return;
+    commandEnterDown_ = false;
     TForm1& f = *Form1;
     const std::string text = vtext::fromQ(Inpt4->toPlainText());
-    if (vstr::trim(text).empty()) {
+    // Only a line with nothing in it repeats the place; blanks are a command.
+    if (text.empty()) {
         Inpt4->clear();
         if (!f.Posic.empty()) f.RunScript(f.Posic, -1);
         return;

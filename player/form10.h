@@ -50,6 +50,9 @@ public:
     void moLb1MouseDown(int x, int y);
     void moLb1MouseMove(int x, int y);
     void moLb1MouseUp();
+
+private:
+    bool commandEnterDown_ = false;  // Enter was pressed in the input line for a command
 };
 
 extern TForm10* Form10;

@@ -73,6 +73,19 @@ void TForm1::createMapPage() {
     auto* frame = new MapFrame(area);
     frame->hide();
     Shape1 = frame;
+    // The marker and the frame lie on the map: a scroll carries them with it,
+    // their places staying relative to the visible area.
+    auto follow = [this](Qt::Orientation o) {
+        QScrollBar* bar = o == Qt::Horizontal ? Sbc1->horizontalScrollBar() : Sbc1->verticalScrollBar();
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this, o, last = bar->value()](int value) mutable {
+            const int d = last - value;
+            last = value;
+            for (QWidget* w : {static_cast<QWidget*>(Voce), Shape1})
+                w->move(w->pos() + (o == Qt::Horizontal ? QPoint(d, 0) : QPoint(0, d)));
+        });
+    };
+    follow(Qt::Horizontal);
+    follow(Qt::Vertical);
     GrpTmp = new Picture(this, "GrpTmp");
     GrpTmp->hide();
     Sbc1->setFrameShape(QFrame::NoFrame);

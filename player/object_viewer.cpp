@@ -12,9 +12,9 @@
 
 #include "common/colour.h"
 #include "common/errors.h"
-#include "common/paths.h"
 #include "interpreter/form3.h"
 #include "platform/app.h"
+#include "platform/keys.h"
 #include "player/form1.h"
 #include "player/links.h"
 #include "player/object_viewer.h"
@@ -99,7 +99,8 @@ void drawStretched(TForm1& f, const std::string& file, const TLink& area, Pictur
     Bitmap& buf = f.BufShp->bitmap();
     buf.clear();
     f.LoadImage(file, f.BufShp);
-    if (buf.empty()) throw EFOpenError(vpath::openErrorText(f.ImageDir + file));
+    // A picture that cannot be read draws nothing, without a word.
+    if (buf.empty()) return;
     if (area.Width <= 0 || area.Height <= 0 || area.Width > 16384 || area.Height > 16384) return;
     surface->bitmap().canvas().copyRect(area.X, area.Y, area.Width, area.Height, buf, 0, 0, buf.width(),
                                         buf.height());
@@ -162,7 +163,10 @@ void TForm1::createObjectViewer() {
         shift.Ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
         V_GUARD(Tela3MouseDown(button, shift, x, y));
     };
-    Tela3->onMouseMove = [this](int x, int y) { V_GUARD(Tela3MouseMove(x, y)); };
+    Tela3->onMouseMove = [this](int x, int y) {
+        MouseCtrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier) || vkeys::isHeld(vkeys::Ctrl);
+        V_GUARD(Tela3MouseMove(x, y));
+    };
     Tela3->onMouseUp = [this](int x, int y, int) { V_GUARD(Tela3MouseUp(x, y)); };
 
     qApp->installEventFilter(new MainWheel(this));
@@ -173,6 +177,10 @@ void TForm1::createObjectViewer() {
 void TForm1::Tela3MouseMove(int x, int y) {
     ClickX = x;
     ClickY = y;
+    // Without Ctrl the author has left the frame editing; while the page's
+    // frame is up the page only serves it.
+    if (!MouseCtrl) HideAreaFrames();
+    if (PageFrameShown()) return;
     if (!PanMode.empty()) {
         ViewerMouseMove(Tela3, x, y);
         return;
@@ -190,7 +198,7 @@ void TForm1::Tela3MouseDown(int button, const TShiftState& shift, int x, int y) 
     MouseButton = button == 1 ? "btrg" : button == 2 ? "btmd" : "btlf";
     ClickX = x;
     ClickY = y;
-    if (!PanMode.empty()) {
+    if (!PanMode.empty() && !PageFrameShown()) {
         ViewerMouseDown(Tela3, x, y);
         return;
     }
@@ -200,12 +208,16 @@ void TForm1::Tela3MouseDown(int button, const TShiftState& shift, int x, int y) 
     if (s < 0) return;
     const TLink area = Links[s];
     if (!area.ClickSound.empty()) PlaySound(area.ClickSound);
+    // While the page's frame is up the press does nothing more.
+    if (PageFrameShown()) return;
     if (!area.PressedImg.empty()) vapp::guarded([&] { vviewer::drawStretched(*this, area.PressedImg, area, Tela3); });
 }
 
 void TForm1::Tela3MouseUp(int x, int y) {
     MouseButton.clear();
     MouseCode = 0;
+    // A click during the frame editing starts nothing.
+    if (PageFrameShown()) return;
     if (!PanMode.empty()) {
         if (DragOn) ViewerMouseUp(Tela3, x, y);
         return;

@@ -33,7 +33,8 @@ struct Parts {
     QLabel* thumb = nullptr;     // moLb1
 };
 Parts createParts(QWidget* parent);
-// Loads a picture file into the loading picture and stretches it into the area.
+// Loads a picture file into the loading picture and stretches it into the area;
+// one that cannot be read draws nothing.
 void drawStretched(TForm1& f, const std::string& file, const TLink& area, Picture* surface);
 
 // Reports the mouse of a label (a thumb, a legend) and keeps it from the label:

@@ -4,17 +4,21 @@
 #include "common/colour.h"
 #include "common/paths.h"
 #include "common/settings_lines.h"
+#include "common/strutil.h"
 #include "common/text.h"
 #include "platform/http.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "player/form1.h"
 
-// Click and key sounds. The name is taken as written, relative to the current
-// folder (the adventure folder once one was opened from the launcher).
+// Click and key sounds. A name without a folder is the open adventure's file
+// (the program folder's while none is open): the working folder never changes.
 void TForm1::PlaySound(const std::string& file) {
     if (file.empty() || vsettings::flag(Setting(SL::SoundsOff))) return;
-    vsound::playWave(vpath::resolve(file));
+    const std::string name = vstr::replaceAll(file, "\\", "/");
+    if (name.front() == '/') return void(vsound::playWave(vpath::resolve(name)));
+    const std::string& dir = AdvDir.empty() ? ExeDir : AdvDir;
+    if (vpath::isInside(dir, name)) vsound::playWave(vpath::resolve(dir + name));
 }
 
 std::string TForm1::SwapRGB(const std::string& colour) { return vcolour::swapRGB(colour); }

@@ -16,6 +16,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/picture_limits.h"
 #include "player/form1.h"
 #include "player/form10.h"
 #include "player/links.h"
@@ -135,9 +136,11 @@ struct TextSurface {
     Picture* shown = nullptr;  // a picture drawn on directly, repainted afterwards
 };
 
-// Grows the page buffer to height h; the new part takes the background colour.
+// Grows the page buffer to height h, never past what a surface of its width may
+// hold; the new part takes the background colour.
 void growPage(Bitmap& page, int h, TColor background) {
     const int old = page.height();
+    h = std::min(h, vpicture::maxHeightFor(page.width()));
     if (h <= old) return;
     page.setSize(page.width(), h);
     Canvas& c = page.canvas();

@@ -306,20 +306,25 @@ const std::string& exitOf(TForm1& f, int h) {
     }
 }
 
+// The waiting run's script, lines and line, put back when the scope ends.
+struct KeptRun {
+    TForm1& f;
+    std::string script = f.Script;
+    Lines lines = f.ScriptLines;
+    int line = f.ScriptLine;
+    ~KeptRun() {
+        f.Script = std::move(script);
+        f.ScriptLines = std::move(lines);
+        f.ScriptLines.touch();
+        f.ScriptLine = line;
+    }
+};
+
 }  // namespace
 
 void TForm1::ExecScriptQuietKept(const std::string& name) {
     if (name.empty() || !ScriptExists(name)) return;
-    struct Kept {
-        TForm1& f;
-        Lines lines = f.ScriptLines;
-        int line = f.ScriptLine;
-        ~Kept() {
-            f.ScriptLines = std::move(lines);
-            f.ScriptLines.touch();
-            f.ScriptLine = line;
-        }
-    } kept{*this};
+    KeptRun kept{*this};
     ExecScriptQuiet(name);
 }
 
@@ -331,6 +336,8 @@ void TForm1::ViewerMouseMove(Picture* surface, int x, int y) {
         ClickY = y;
     }
     surface->setCursor(!page && !ClickScript.empty() ? CursorFromIndex(1) : Qt::ArrowCursor);
+    // "000" and "090" show the arrow wherever no zone below says otherwise.
+    if (PanMode == "000" || PanMode == "090") surface->setCursor(Qt::ArrowCursor);
     if (PanMode == "090") {
         const int third = ViewWidth / 3, quarter = ViewHeight / 4;
         if (x < third) {
@@ -446,8 +453,9 @@ void TForm1::DxVisorTimer() {
             }
         if (found < 0) return;
         // The lines after the label run on the running script's lines; the
-        // waiting run then goes on from its own line.
-        const int kept = ScriptLine;
+        // waiting run then goes on with its own script, lines and line, even
+        // when those lines load another script.
+        KeptRun kept{*this};
         ScriptLine = found + 1;
         while (ScriptLine >= 0 && ScriptLine < static_cast<int>(ScriptLines.size()) && !vapp::terminated()) {
             Form3->Linha = std::as_const(ScriptLines)[static_cast<size_t>(ScriptLine)];
@@ -455,7 +463,6 @@ void TForm1::DxVisorTimer() {
             ++ScriptLine;
             vapp::keepResponsive();
         }
-        ScriptLine = kept;
         return;
     }
     if (PanMode == "180") {

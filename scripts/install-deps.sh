@@ -17,7 +17,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
   clang libclang-rt-14-dev llvm
-  libcpp-httplib-dev libsqlite3-dev libsodium-dev
+  libboost-dev zlib1g-dev libsqlite3-dev libsodium-dev
+  libcpp-httplib-dev
 )
 
 missing=()

@@ -20,10 +20,18 @@ struct SeenRequest {
 
 struct Options {
     std::string database = "varnelo3-service.db";  // SQLite file; ":memory:" for a throw-away one
-    std::string filesDir;                          // root of the plain files; empty serves none
+    std::string filesDir;  // root of the plain files; empty serves none; a new one gets the default pages
     int sessionSeconds = 300;                      // a player silent this long is gone from the group
-    std::function<void(const SeenRequest&)> observer;  // called after each request
+    int threads = 2;                               // network threads
+    int idleSeconds = 60;    // a kept connection may wait this long for its next request
+    int headerSeconds = 10;  // a request's header must have arrived this long after its first byte
+    std::function<void(const SeenRequest&)> observer;  // called with each request before it is answered
+    std::function<long long()> clock;                  // seconds since 1970 (tests move time); the system's by default
 };
+
+// The user's data folder of the service ($XDG_DATA_HOME/varnelo3-service, or
+// ~/.local/share/varnelo3-service), made readable by its owner only when new.
+std::string defaultDataFolder();
 
 class Service {
 public:
@@ -43,6 +51,10 @@ public:
     // Creates or replaces an upload account. The password is kept only as a
     // salted hash; light=true uses the smallest hashing cost (tests).
     bool addAccount(const std::string& login, const std::string& password, bool light = false);
+
+    // Runs the scheduled clean-up now: old chat lines, departed players, and the
+    // registers and objects of groups nobody has joined for long.
+    void prune();
 
     struct Impl;
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,10 +18,12 @@ namespace vtest {
 
 class RunningService {
 public:
-    explicit RunningService(const std::string& filesDir = {}, const std::string& database = ":memory:") {
+    explicit RunningService(const std::string& filesDir = {}, const std::string& database = ":memory:",
+                            const std::function<void(vservice::Options&)>& tune = {}) {
         vservice::Options o;
         o.database = database;
         o.filesDir = filesDir;
+        if (tune) tune(o);
         o.observer = [this](const vservice::SeenRequest& r) {
             std::lock_guard<std::mutex> lock(mu_);
             seen_.push_back(r);
@@ -54,12 +57,16 @@ private:
     std::vector<vservice::SeenRequest> seen_;
 };
 
-// Answers every GET and POST with reply(path, query).
+// Answers every GET and POST with reply(path); no reply is a 404.
 class FixedReplies {
 public:
-    explicit FixedReplies(std::function<std::string(const std::string& path)> reply) : reply_(std::move(reply)) {
+    explicit FixedReplies(std::function<std::optional<std::string>(const std::string& path)> reply)
+        : reply_(std::move(reply)) {
         auto h = [this](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(reply_(req.path), "text/plain");
+            if (const auto body = reply_(req.path))
+                res.set_content(*body, "text/plain");
+            else
+                res.status = 404;
         };
         // One request per connection: stopping never waits for a kept one.
         server_.set_keep_alive_max_count(1);
@@ -76,11 +83,25 @@ public:
     std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
 private:
-    std::function<std::string(const std::string&)> reply_;
+    std::function<std::optional<std::string>(const std::string&)> reply_;
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
 };
+
+// One request written on a plain socket, for what an HTTP client library will
+// not send (chunked or compressed bodies of any size, a body cut short). After
+// head, nextPiece gives the body piece by piece (false: nothing more to send);
+// the reply is read meanwhile. Ends when the reply is complete, the server
+// closes, or after seconds.
+struct RawReply {
+    int status = 0;        // 0: no reply
+    std::string text;      // all that came back
+    bool complete = false;
+    size_t bodySent = 0;
+};
+RawReply rawExchange(int port, const std::string& head, const std::function<bool(std::string&)>& nextPiece,
+                     double seconds);
 
 // A port where nothing listens, and one that accepts and never answers.
 int deadPort();

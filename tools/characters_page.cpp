@@ -191,11 +191,13 @@ void TForm2::btProGrvClick() {
 
 void TForm2::btProSttClick() {
     Msg->clear();
+    if (KeepUnsavedScript()) return;
     const vchars::Character c = fieldsOf(*this);
     Lines start = vlines::load(Form1->AdvDir + "start.scp");
     vchars::updateAssignments(start, c);
     vlines::save(Form1->AdvDir + "start.scp", start);
     putScript("start.scp", start);
+    ScriptModified = false;
     Menu2->Short1Click();
 }
 
@@ -206,19 +208,29 @@ void TForm2::btProNrgClick() {
         Msg->setText(vtext::toQ(W("Qual é o nome do personagem?")));
         return;
     }
+    if (KeepUnsavedScript()) return;
     Lines start = vlines::load(Form1->AdvDir + "start.scp");
     vchars::declareNames(start, c);
     vlines::save(Form1->AdvDir + "start.scp", start);
     putScript("start.scp", start);
+    ScriptModified = false;
     Menu2->Short1Click();
 }
 
 void TForm2::btProScpClick() {
+    Msg->clear();
     const vchars::Character c = fieldsOf(*this);
     const std::string& img = c[2];
     const std::string& name = c[1];
     const std::string& nick = c[0];
     const std::string path = vpath::inside(Form1->AdvDir, nick + ".scp");
+    // The template never replaces a script: a character named like one
+    // ("start", or its own script written before) is refused, whatever the letter case.
+    if (vpath::fileExists(path)) {
+        Msg->setText(vtext::toQ(W("Já existe um script com esse nome!")));
+        return;
+    }
+    if (KeepUnsavedScript()) return;
     const int w = Form1->Tela ? Form1->Tela->width() : 0, h = Form1->Tela ? Form1->Tela->height() : 0;
     const std::string hello = W("Olá^ meu nome é Fulano de Tal mas todo mundo me chama de Fulano.");
     Lines lines;
@@ -249,6 +261,7 @@ void TForm2::btProScpClick() {
     lines.push_back("");
     putScript(nick + ".scp", lines);
     vlines::save(path, lines);
+    ScriptModified = false;
     raise();
     Menu2->Short1Click();
 }

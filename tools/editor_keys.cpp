@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include "common/paths.h"
 #include "common/settings_lines.h"
@@ -227,15 +228,28 @@ void TForm2::SingleStep() {
 void TForm2::PasteAtCaretLine() {
     const std::string text = vtext::fromQ(QGuiApplication::clipboard()->text());
     if (text.empty()) return;
-    const Lines pasted = vlines::split(text);
-    Lines lines = EditorLines(Fonte);
-    const size_t at = static_cast<size_t>(std::clamp(CaretLine, 0, static_cast<int>(lines.size())));
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pasted.begin(), pasted.end());
+    QString inserted;
+    for (const std::string& line : vlines::split(text)) inserted += vtext::toQ(line) + QLatin1Char('\n');
+    // Through a cursor, so that the editor's undo takes the paste back and
+    // the other lines stay exactly as they are.
+    QTextDocument* doc = Fonte->document();
     const int position = Fonte->textCursor().position();
-    SetEditorLines(Fonte, lines);
-    QTextCursor c = Fonte->textCursor();
-    c.setPosition(std::min(position, Fonte->document()->characterCount() - 1));
-    Fonte->setTextCursor(c);
+    QTextCursor c(doc);
+    const QTextBlock before = doc->findBlockByNumber(std::max(0, CaretLine));
+    if (before.isValid()) {
+        c.setPosition(before.position());
+    } else {
+        // Past the last line: the lines go after it.
+        c.movePosition(QTextCursor::End);
+        inserted.chop(1);
+        inserted.prepend(QLatin1Char('\n'));
+    }
+    c.beginEditBlock();
+    c.insertText(inserted);
+    c.endEditBlock();
+    QTextCursor caret = Fonte->textCursor();
+    caret.setPosition(std::min(position, doc->characterCount() - 1));
+    Fonte->setTextCursor(caret);
 }
 
 void TForm2::ToggleMapPage() {
@@ -247,6 +261,7 @@ void TForm2::ToggleMapPage() {
         f.Sbc1->horizontalScrollBar()->setValue(f.MapScrollX);
         f.Sbc1->verticalScrollBar()->setValue(f.MapScrollY);
         f.Sbc1->update();
+        f.Voce->move(f.MarkerLeft, f.MarkerTop);
         const std::string line = "  posmap= " + vstr::intToStr(f.MarkerLeft) + "," + vstr::intToStr(f.MarkerTop) +
                                  "," + vstr::intToStr(f.Sbc1->horizontalScrollBar()->value()) + "," +
                                  vstr::intToStr(f.Sbc1->verticalScrollBar()->value());
@@ -266,28 +281,36 @@ void TForm2::ToggleMapPage() {
 // --- F8 ----------------------------------------------------------------------------------------
 
 void TForm2::LoadRunningScript() {
-    // Read first: a script that cannot be read moves nothing.
-    const std::string file = Form1->Script + ".scp";
-    const Lines lines = vlines::load(vpath::inside(Form1->AdvDir, file));
-    // The editor's script is parked in the second editor; what that editor
-    // held and had not saved is saved first, or the load is refused.
-    if (Form8) {
-        if (!Form8->KeepUnsavedText()) return;
-        Form8->btTrcClick();
-    }
-    putScript(file, lines);
+    // Called at the end of every run while the status window's "F8" is
+    // ticked: an error here is reported and the run's end goes on.
+    vapp::guarded([this] { ParkAndLoad(Form1->Script + ".scp"); });
+}
+
+bool TForm2::ParkAndLoad(const std::string& fileName) {
+    TForm1& f = *Form1;
+    // A run without a script file (a typed command, a link, an adventure of
+    // scrambled scripts only) has nothing to load.
+    if (!vpath::isInside(f.AdvDir, fileName) || !vpath::fileExists(f.AdvDir + fileName)) return false;
+    // What the second editor holds and has not saved is saved first, or kept
+    // there and nothing moves.
+    if (Form8 && !Form8->KeepUnsavedText()) return false;
+    // Read only now: the second editor may just have saved this very file.
+    const Lines lines = vlines::load(vpath::inside(f.AdvDir, fileName));
+    if (Form8) Form8->btTrcClick();
+    putScript(fileName, lines);
     ScriptModified = false;
     setSaveCaptionColour(clBlack);
     Fonte->repaint();
     Msg->clear();
     Lb1->clear();
     Fonte->setFocus();
-    const QString want = vtext::toQ(Form1->Script);
+    const QString want = vtext::toQ(fileName.substr(0, fileName.rfind('.')));
     for (int i = NoScps->count() - 1; i >= 0; --i)
         if (NoScps->item(i)->text() == want) {
             NoScps->setCurrentRow(i);
             break;
         }
+    return true;
 }
 
 // --- Ctrl+click ------------------------------------------------------------------------------------

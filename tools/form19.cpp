@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMetaObject>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "common/lines.h"
 #include "common/paths.h"
@@ -40,9 +41,52 @@ private:
     std::function<void()> onClick_;
 };
 
+// Shown in place of the engine's own error page when the service does not answer.
+std::string serviceUnreachablePage(const std::string& root) {
+    std::string at;
+    for (char c : root) {
+        if (c == '<') at += "&lt;";
+        else if (c == '>') at += "&gt;";
+        else if (c == '&') at += "&amp;";
+        else if (c == '"') at += "&quot;";
+        else at += c;
+    }
+    return W("<html><head><title>Serviço fora do ar</title></head><body style=\"font-family:sans-serif;margin:2em\">"
+             "<h2>O serviço do Varnelo 3 não está respondendo</h2><p>O navegador não conseguiu falar com o serviço em ") +
+           at +
+           W(".</p><p>Para iniciá-lo neste computador, abra um terminal na pasta do programa e execute "
+             "<code>./varnelo3-service</code> (ele atende em http://127.0.0.1:8380/). Se o serviço estiver em outro "
+             "endereço, defina a variável <code>VARNELO3_SERVER</code> com esse endereço antes de abrir o programa.</p>"
+             "<p>Depois, clique em \"páginas\" para tentar de novo.</p></body></html>");
+}
+
 void clickable(QLabel* l, QObject* owner, std::function<void()> f) {
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(new ClickFilter(owner, std::move(f)));
+}
+
+// Whether game g's download may fill the program folder's folder F: one that
+// does not exist yet, or an existing folder directly in the program folder
+// (symbolic links resolved) that holds no adventure, or only g's own from an
+// earlier download. The open adventure's folder never.
+bool mayFill(const std::string& exeDir, const std::string& F, const std::string& g) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(vpath::resolve(exeDir + F));
+    if (!fs::exists(fs::symlink_status(target, ec))) return true;
+    const fs::path real = fs::canonical(target, ec);
+    if (ec || !fs::is_directory(real, ec)) return false;
+    const fs::path home = fs::canonical(vpath::resolve(exeDir), ec);
+    if (ec || real.parent_path() != home) return false;
+    if (Form1 && !Form1->AdvDir.empty()) {
+        const fs::path open = fs::canonical(vpath::resolve(Form1->AdvDir), ec);
+        if (!ec && real == open) return false;
+    }
+    // An adventure is a folder holding the settings file of its own name.
+    const std::string folder = vtext::fromUtf8(real.string()) + vpath::kSep;
+    if (!vpath::fileExists(folder + vtext::fromUtf8(real.filename().string()) + ".ini")) return true;
+    const fs::path own = fs::canonical(vpath::resolve(exeDir + g), ec);
+    return !ec && real == own;
 }
 }  // namespace
 
@@ -112,6 +156,14 @@ void TForm19::createComponents() {
         return go;
     };
 
+    Web->onUnreachable = [this](const std::string& url) {
+        if (!Form1 || !vstr::startsWith(url, Form1->ServerURL)) return;
+        // Queued: the page is replaced outside the engine's own call.
+        QMetaObject::invokeMethod(
+            this, [this] { Web->setHtml(serviceUnreachablePage(Form1 ? Form1->ServerURL : std::string())); },
+            Qt::QueuedConnection);
+    };
+
     QWidget* q = Abook->addPage("Falvex");
     Label4 = vpage::captionLabel(q, "Label4", W("O que já rolou...  "), 20, 20);
     clickable(Label4, this, [this] { V_GUARD(Label4Click()); });
@@ -120,9 +172,16 @@ void TForm19::createComponents() {
     Label3 = vpage::captionLabel(q, "Label3", W("Oba, tem sorteio... "), 20, 68);
     clickable(Label3, this, [this] { V_GUARD(Label3Click()); });
     vpage::captionLabel(q, "Label5", W("Seu nome:"), 20, 110);
+    // The window's grey reaches its children: the two fields that take typed
+    // text get the look of edit fields, white and framed, or they read as empty space.
+    const auto editLook = [](QWidget* w) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        w->setPalette(pal);
+    };
     Nome = new QLineEdit(q);
     Nome->setObjectName("Nome");
-    Nome->setFrame(false);
+    editLook(Nome);
     Nome->setGeometry(110, 108, 300, 20);
     vpage::captionLabel(q, "Label6", W("Assunto:"), 20, 140);
     Sbj = new QComboBox(q);
@@ -135,7 +194,8 @@ void TForm19::createComponents() {
     Sbj->setGeometry(110, 138, 200, 22);
     Perg = new QPlainTextEdit(q);
     Perg->setObjectName("Perg");
-    Perg->setFrameShape(QFrame::NoFrame);
+    Perg->setFrameShape(QFrame::StyledPanel);
+    editLook(Perg);
     Perg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Perg->setGeometry(20, 170, 700, 380);
     Label2 = vpage::captionLabel(q, "Label2", W("Enviar sua pergunta...   "), 20, 560);
@@ -219,6 +279,7 @@ void TForm19::DownloadGame(const vweb::WebCommand& c) {
     Form2->SetHttpHeaders();
     const std::string exe = Form1->ExeDir;
     const std::string F = c.subdir.empty() ? g : c.subdir;
+    if (!mayFill(exe, F, g)) return;
     if (!vpath::dirExists(exe + F)) QDir().mkpath(QString::fromStdString(vpath::resolve(exe + F)));
     if (g == Form1->AdvName) return;
 
@@ -235,15 +296,17 @@ void TForm19::DownloadGame(const vweb::WebCommand& c) {
     G3->show();
     lbDwn->show();
     vapp::processMessages();
-    std::string R, D = g;
-    if (!c.subdir.empty()) R = c.subdir + "/", D = c.subdir;
-    if (!c.webFolder.empty()) R = c.webFolder + "/", D = g;
+    // The server folder; the files always land in the game folder F, the one
+    // the checks above and the player copy below name.
+    std::string R;
+    if (!c.subdir.empty()) R = c.subdir + "/";
+    if (!c.webFolder.empty()) R = c.webFolder + "/";
     for (const std::string& f : files) {
         // A listed name that would leave the game's folder, or would put a
         // program beside the game in place of the player copy, is skipped.
         const bool refused = !vweb::plainName(f) || vstr::lowerAscii(f) == vtemplate::kPlayerProgram ||
                              vstr::lowerAscii(f) == vstr::lowerAscii(F + ".exe");
-        if (!refused) Form2->DownloadFile(GamesUrl + g + "/" + R, exe + D + "/", f);
+        if (!refused) Form2->DownloadFile(GamesUrl + g + "/" + R, exe + F + "/", f);
         G3->setValue(G3->value() + 1);
         G3->repaint();
     }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTextDocument>
 
 #include "common/strutil.h"
 #include "common/text.h"
@@ -40,7 +41,16 @@ int ToolsLeftOnScreen(int left, int width, const QRect& area) {
     return area.right() + 1 - width;
 }
 
-Lines EditorLines(const QPlainTextEdit* editor) { return vlines::split(vtext::fromQ(editor->toPlainText())); }
+QString EditorText(const QPlainTextEdit* editor) {
+    // The raw text separates blocks with the paragraph separator; a line
+    // separator (Shift+Enter) ends a line as well.
+    QString text = editor->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+Lines EditorLines(const QPlainTextEdit* editor) { return vlines::split(vtext::fromQ(EditorText(editor))); }
 
 void SetEditorLines(QPlainTextEdit* editor, const Lines& lines) {
     std::string text;
@@ -163,6 +173,11 @@ void TForm2::paintEvent(QPaintEvent* event) {
 
 void TForm2::FormKeyDown(int key) {
     if (Form1) Form1->LastKey = key;
+    if (key == vkeys::F2) {
+        setVisible(!isVisible());
+        // The key's release goes to no window of ours now: nothing is held.
+        if (Form1 && !isVisible()) Form1->LastKey = 0;
+    }
 }
 
 void TForm2::FormKeyUp(int) {

@@ -27,8 +27,7 @@
 class ToolTitleBar;
 
 // The hidden file list: the names of one folder's files that match a mask.
-// Pointing it at a folder also makes that folder the process's current
-// folder, where the files that the system names without a folder are found.
+// The process's working folder never changes: callers name the folder.
 class FileList {
 public:
     std::string Directory;  // ends with the separator; empty lists nothing
@@ -47,6 +46,18 @@ public:
 // Editor text <-> Windows-1252 lines (the only place the editors convert).
 Lines EditorLines(const QPlainTextEdit* editor);
 void SetEditorLines(QPlainTextEdit* editor, const Lines& lines);
+// The editor's text exactly as typed, lines joined by "\n": a no-break space
+// stays one (the widget's own plain text turns it into a blank).
+QString EditorText(const QPlainTextEdit* editor);
+
+// A script's file as an editor last read or wrote it. An editor saves on its
+// own account only over a file that still holds these lines: anything else
+// is a newer text that it did not load.
+struct ScriptFileCopy {
+    std::string path;  // adventure folder + file name; empty for none
+    Lines lines;
+};
+
 // The left edge that keeps a window of this width inside the screen area when
 // it fits there; a window on the screen, or wider than it, keeps its left.
 int ToolsLeftOnScreen(int left, int width, const QRect& area);
@@ -222,6 +233,11 @@ public:
     // The page as the launcher's objects shortcut shows it: the object list
     // from the adventure's ids and every field emptied.
     void ResetObjectsPage();
+    // Before a page puts another script into the editor: true when the text
+    // typed there is unsaved and the author asked to be warned. The script
+    // page then shows it with the warning, and the next try replaces it, as a
+    // click in the script list does.
+    bool KeepUnsavedScript();
     static TColor captionColour(const QPushButton* b);
 
     // --- Page "Persons" (characters_page.cpp) -----------------------------------
@@ -284,6 +300,8 @@ public:
 
     // --- State --------------------------------------------------------------
     bool ScriptModified = false;
+    // The file of the editor's script as the editor last read or wrote it.
+    ScriptFileCopy ScriptOnDisk;
     int CaretLine = 0;
     int AreaLeft = 0, AreaTop = 0, AreaWidth = 0, AreaHeight = 0;
     std::string HelpTopic;
@@ -342,11 +360,29 @@ public:
     // --- Services for the player and the launcher ---------------------------
     // Refills the register list from the player's registers and names.
     void FillRegisterList();
-    // Loads the running script (Form1->Script + ".scp") into the editor.
+    // Loads the running script (Form1->Script + ".scp") into the editor; a
+    // run without a script file loads nothing. Never raises: a run's end
+    // goes on whatever happens here.
     void LoadRunningScript();
+    // Parks the editor's script in the second editor and loads the
+    // adventure's file fileName in its place (F8, the status window's
+    // "start"). A missing file, or unsaved text that the second editor
+    // cannot keep, moves nothing; false then.
+    bool ParkAndLoad(const std::string& fileName);
+    // A script handed over by the second editor: text, name ("" for none),
+    // unsaved state and the copy of its file.
+    void TakeScript(const std::string& fileName, const QString& text, bool modified, const ScriptFileCopy& onDisk);
+    // A frame on the player window edits a line of the editor's script: any
+    // change of script closes it.
+    void CloseAreaFrame();
     // Puts the adventure's file fileName (e.g. "start.scp") into the editor
     // with its name; a file that cannot be read leaves the editor as it was.
     void LoadScriptIntoEditor(const std::string& fileName);
+    // Before the editor's script is replaced: with the option "Avisar sobre
+    // script alterado." on and the script changed since it was loaded or
+    // saved, shows the warning and returns true. It warns once: the next
+    // try goes on, so the author saves first or drops the text by trying again.
+    bool WarnOfModifiedScript();
     // The script list := the file list's names without their extension.
     void FillScriptListFromFileList();
     // Places the status window at this window's right edge while it is shown
@@ -360,6 +396,7 @@ public:
     void setSaveCaptionColour(TColor c);
     TColor saveCaptionColour() const;
     bool warningShown() const;
+    void showWarning(bool shown);
 
     // --- HTTP routines of the tools (tools_http.cpp) -----------------------------
     // The tools' own client; its time-outs stay as the last routine set them.
@@ -394,7 +431,6 @@ private:
     void putScript(const std::string& fileName, const Lines& lines);
     void setScriptList(const Lines& names);
     void setListColumns(QListWidget* list, int columns);
-    void showWarning(bool shown);
     // The map editor's lines the "posições" filter reads.
     Lines mapLines_;
     std::unique_ptr<HttpClient> http_;

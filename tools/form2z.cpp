@@ -12,7 +12,6 @@
 #include "platform/sound.h"
 #include "player/form1.h"
 #include "tools/form2.h"
-#include "tools/form8.h"
 #include "tools/tool_titlebar.h"
 
 TForm2z* Form2z = nullptr;
@@ -88,6 +87,12 @@ void TForm2z::createComponents() {
     Tic = TitleBar->Tic;
     BtFch = TitleBar->BtFch;
     TitleBar->onLockToggled = [this] { V_GUARD(TicClick()); };
+    // The upload page's way in: a picture without content at the bar's left end.
+    Image1 = new Picture(TitleBar, "Image1");
+    Image1->setGeometry(0, (ToolTitleBar::kHeight - 15) / 2, 15, 15);
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->raise();
+    Image1->onClick = [this] { V_GUARD(Image1Click()); };
     Abook = new Notebook(this, "Abook");
     Abook->setGeometry(0, 24, 246, 487);
     QWidget* pg = Abook->addPage("Default");
@@ -260,9 +265,10 @@ bool TForm2z::Ed0KeyPress(QLineEdit* edit, int key) {
 
 void TForm2z::Label20Click() {
     // The run ends when control is back in the runner's loop: at once for a
-    // busy loop (it looks for events between lines), after the wait for a
-    // waiting one.
+    // busy loop (it looks for events between lines), and every wait under way
+    // (a key, a started program, a sound, a request) gives up at once.
     if (Form1) Form1->StopScript();
+    vapp::stopWaits();
     if (Form3)
         for (bool& busy : Form3->SndChannel) busy = false;
     vsound::haltWaves();
@@ -270,24 +276,16 @@ void TForm2z::Label20Click() {
 }
 
 void TForm2z::Label22Click() {
-    if (!Form2 || !Form8 || !Form1) return;
-    // The main editor's script moves to the second editor, whose own text
-    // must not be lost on the way.
-    if (!Form8->KeepUnsavedText()) return;
-    Form8->btTrcClick();
-    Form2->LoadScriptIntoEditor("start.scp");
-    Form2->Fonte->repaint();
-    Form2->Msg->clear();
-    Form2->Lb1->clear();
-    Form2->Fonte->setFocus();
-    for (int i = Form2->NoScps->count() - 1; i >= 0; --i)
-        if (Form2->NoScps->item(i)->text() == QStringLiteral("start")) {
-            Form2->NoScps->setCurrentRow(i);
-            break;
-        }
+    // The editor's script moves to the second editor, as with F8.
+    if (Form2 && Form1) Form2->ParkAndLoad("start.scp");
 }
 
 void TForm2z::AmplClick() { Abook->setCurrentIndex(1); }
+
+void TForm2z::Image1Click() {
+    Abook->setCurrentIndex(2);
+    for (QLineEdit* e : {Sen, Idx}) e->setEchoMode(QLineEdit::Password);
+}
 
 void TForm2z::Label10Click() { Abook->setCurrentIndex(0); }
 

@@ -28,7 +28,7 @@ public:
     QLabel* lbTit = nullptr;  // "Status atuais:"
     Picture* Tic = nullptr;
     Picture* BtFch = nullptr;
-    // Pages by index: 0 "Default" (status), 1 "Buffers" (previews).
+    // Pages by index: 0 "Default" (status), 1 "Buffers" (previews), 2 "Quintaria" (uploads).
     Notebook* Abook = nullptr;
     // The vertical lock of the title bar; off, the window docks at the tools
     // window's right edge.
@@ -45,6 +45,7 @@ public:
     QLabel* Label22 = nullptr;  // "start"
     QLabel* Ampl = nullptr;     // "[ ]": the buffer previews
     QLabel* Label10 = nullptr;  // "< >": back to the status page
+    Picture* Image1 = nullptr;  // 15 x 15, no content, at the title bar's left end: the upload page
 
     // Enter in a register edit (or the object edit): watches and refreshes.
     // True when the key is swallowed.
@@ -55,6 +56,8 @@ public:
     void Label22Click();
     void AmplClick();
     void Label10Click();
+    // The upload page, its password and index masked.
+    void Image1Click();
     void TicClick();
     void FormKeyDown(int key);
     void FormKeyUp(int key);

@@ -134,7 +134,12 @@ void TForm8::layout() {
 
 bool TForm8::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Fnt6 && event->type() == QEvent::KeyRelease) V_GUARD(Fnt6KeyUp());
-    if (watched == Fnt6->viewport() && event->type() == QEvent::MouseButtonRelease) V_GUARD(Fnt6MouseDown());
+    if (watched == Fnt6->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // The press has not moved the caret yet: the line is the one under the mouse.
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const int line = Fnt6->cursorForPosition(me->position().toPoint()).blockNumber();
+        V_GUARD(Fnt6MouseDown(line));
+    }
     if (watched == Fnt6 && event->type() == QEvent::KeyPress) {
         // Every key typed marks the text, as a change does.
         const auto* ke = static_cast<QKeyEvent*>(event);
@@ -168,8 +173,16 @@ void TForm8::PutScript(const std::string& fileName, const QString& text) {
     Fnt6->setPlainText(text);
     loading_ = false;
     NoScp6->setText(vtext::toQ(fileName));
+    ScriptOnDisk = {Form1 ? Form1->AdvDir + fileName : fileName, vlines::split(vtext::fromQ(text))};
     Modified = false;
     setSaveCaptionColour(clBlack);
+}
+
+void TForm8::Empty() {
+    PutScript("", QString());
+    ScriptOnDisk = {};
+    Msg6->clear();
+    NuLin->clear();
 }
 
 void TForm8::Fnt6Change() {
@@ -180,13 +193,41 @@ void TForm8::Fnt6Change() {
     Msg6->clear();
 }
 
+namespace {
+
+// Whether an editor's text holds anything unsaved: text without a name
+// whenever it is not blank; a script's text when it differs from its file as
+// the editor last read or wrote it.
+bool unsaved(const std::string& name, const QString& text, const ScriptFileCopy& onDisk) {
+    if (name.empty()) return !text.trimmed().isEmpty();
+    return onDisk.path != Form1->AdvDir + name || vlines::split(vtext::fromQ(text)) != onDisk.lines;
+}
+
+}  // namespace
+
 bool TForm8::KeepUnsavedText() {
-    if (!Modified) return true;
-    if (HoldsScript()) {
-        btGrvClick();
-        return true;
+    const QString text = EditorText(Fnt6);
+    bool keep = false;
+    if (!HoldsScript()) {
+        keep = !text.trimmed().isEmpty();
+    } else {
+        const std::string file = ScriptName();
+        const std::string path = vpath::inside(Form1->AdvDir, file);
+        const Lines mine = vlines::split(vtext::fromQ(text));
+        const Lines disk = vpath::fileExists(path) ? vlines::load(path) : Lines();
+        // The file already holds this text: nothing to save.
+        if (mine == disk) return true;
+        // The file is as this editor left it: the text goes over it.
+        if (ScriptOnDisk.path == Form1->AdvDir + file && disk == ScriptOnDisk.lines) {
+            btGrvClick();
+            return true;
+        }
+        // A newer text was saved over the file since. An old copy that
+        // nothing was typed into goes; typed text is never saved over the
+        // newer one, nor dropped.
+        keep = mine != ScriptOnDisk.lines && !text.trimmed().isEmpty();
     }
-    if (Fnt6->toPlainText().trimmed().isEmpty()) return true;
+    if (!keep) return true;
     // Said in both windows: a run's end clears the tools window's line.
     const QString refused = vtext::toQ(W("O editor alternativo tem texto não gravado!"));
     Msg6->setText(refused);
@@ -198,21 +239,23 @@ bool TForm8::KeepUnsavedText() {
 
 void TForm8::btTrcClick() {
     if (!Form2) return;
-    const QString keptText = Fnt6->toPlainText();
+    const QString keptText = EditorText(Fnt6);
     const std::string keptName = ScriptName();
-    const bool keptModified = Modified;
-    // The main editor's text is unsaved while its save caption is maroon.
-    const bool mainModified = Form2->ScriptModified || Form2->saveCaptionColour() != clBlack;
+    const ScriptFileCopy keptOnDisk = ScriptOnDisk;
+    const bool keptModified = unsaved(keptName, keptText, keptOnDisk);
 
-    PutScript(mainEditorName(), Form2->Fonte->toPlainText());
-    Form2->Fonte->setPlainText(keptText);
-    Form2->lbEd->setText(vtext::toQ(keptName.empty() ? std::string(kNoScript) : keptName));
-
+    const std::string mainName = mainEditorName();
+    const QString mainText = EditorText(Form2->Fonte);
+    PutScript(mainName, mainText);
+    ScriptOnDisk = Form2->ScriptOnDisk;
     // Each text keeps its unsaved state, so that no later exchange drops it.
-    Modified = mainModified;
+    Modified = unsaved(mainName, mainText, ScriptOnDisk);
     setSaveCaptionColour(Modified ? kMaroon : clBlack);
-    Form2->ScriptModified = keptModified;
-    Form2->setSaveCaptionColour(keptModified ? kMaroon : clBlack);
+
+    // Text that arrives in the main editor ends with a line break.
+    QString arriving = keptText;
+    if (!arriving.isEmpty() && !arriving.endsWith(QLatin1Char('\n'))) arriving += QLatin1Char('\n');
+    Form2->TakeScript(keptName, arriving, keptModified, keptOnDisk);
 
     const size_t dot = keptName.rfind('.');
     const QString want = vtext::toQ(dot == std::string::npos ? keptName : keptName.substr(0, dot));
@@ -225,7 +268,9 @@ void TForm8::btTrcClick() {
 
 void TForm8::btGrvClick() {
     if (!HoldsScript()) return;
-    vlines::save(vpath::inside(Form1->AdvDir, ScriptName()), vlines::split(vtext::fromQ(Fnt6->toPlainText())));
+    const Lines lines = vlines::split(vtext::fromQ(EditorText(Fnt6)));
+    vlines::save(vpath::inside(Form1->AdvDir, ScriptName()), lines);
+    ScriptOnDisk = {Form1->AdvDir + ScriptName(), lines};
     Msg6->setText(vtext::toQ("Script gravado com sucesso!"));
     Modified = false;
     setSaveCaptionColour(clBlack);
@@ -241,9 +286,14 @@ void TForm8::SpeedButton1Click() {
     f.Script = s;
     Msg6->clear();
     if (Form2) Form2->ScriptModified = false;
-    vlines::save(vpath::inside(f.AdvDir, file), vlines::split(vtext::fromQ(Fnt6->toPlainText())));
+    const Lines lines = vlines::split(vtext::fromQ(EditorText(Fnt6)));
+    vlines::save(vpath::inside(f.AdvDir, file), lines);
+    ScriptOnDisk = {f.AdvDir + file, lines};
     Modified = false;
-    if (Form9 && Form9->isVisible()) {
+    // With the map editor open the script moves to the main editor, and
+    // this editor's caption then tells the state of the text it got.
+    const bool swapped = Form9 && Form9->isVisible();
+    if (swapped) {
         Form9->hide();
         hide();
         btTrcClick();
@@ -255,7 +305,7 @@ void TForm8::SpeedButton1Click() {
         if (f.Modelo == "2") f.FocusWebPage();
         if (f.Modelo == "3") f.Sbox2->setFocus();
     }
-    setSaveCaptionColour(clBlack);
+    if (!swapped) setSaveCaptionColour(clBlack);
     vapp::processMessages();
 }
 
@@ -277,4 +327,4 @@ void TForm8::Image1MouseUp() { sizing_ = false; }
 
 void TForm8::Fnt6KeyUp() { NuLin->setText(QString::number(Fnt6->textCursor().blockNumber())); }
 
-void TForm8::Fnt6MouseDown() { NuLin->setText(QString::number(Fnt6->textCursor().blockNumber())); }
+void TForm8::Fnt6MouseDown(int line) { NuLin->setText(QString::number(line)); }

@@ -9,6 +9,7 @@
 #include "common/colour.h"
 #include "platform/controls.h"
 #include "platform/form.h"
+#include "tools/form2.h"
 
 class ToolTitleBar;
 
@@ -36,6 +37,8 @@ public:
 
     // The text was changed since it was last saved or run.
     bool Modified = false;
+    // The file of this editor's script as the editor last read or wrote it.
+    ScriptFileCopy ScriptOnDisk;
 
     // Exchanges this editor's script with the main editor's, unsaved changes
     // and all.
@@ -48,7 +51,8 @@ public:
     void Image1MouseMove(int x, int y);
     void Image1MouseUp();
     void Fnt6KeyUp();
-    void Fnt6MouseDown();
+    // Mouse press on line (the caret's line once the press is handled).
+    void Fnt6MouseDown(int line);
     void Fnt6Change();
 
     // True when the editor holds a script (its name label is not blank).
@@ -56,11 +60,17 @@ public:
     std::string ScriptName() const;
     // Puts a script in with its name, as saved.
     void PutScript(const std::string& fileName, const QString& text);
-    // Before the main editor's script is moved in over this one's text (F8, the
-    // status window's "start"): unsaved text of a script is saved; unsaved text
-    // without a name cannot be, and false comes back with a sentence in the
-    // tools window's status line.
+    // Before another script is moved in over this one's text (F8, the status
+    // window's "start", the map editor): text that differs from its file is
+    // saved when the file still holds what this editor last read or wrote;
+    // text that nothing was typed into since is dropped. Typed text that
+    // cannot be saved (no name, or a newer text saved over its file since)
+    // stays, and false comes back with a sentence in the tools window's
+    // status line.
     bool KeepUnsavedText();
+    // Another adventure was opened or created: the script here belonged to
+    // the one before, so name, text, caret line and status line go.
+    void Empty();
     void setSaveCaptionColour(TColor c);
     TColor saveCaptionColour() const;
 

@@ -420,7 +420,7 @@ void TForm9::FormCreate() {
 
 void TForm9::FormDestroy() {
     // The map is saved only into the adventure it was loaded for.
-    if (Form1 && !Form1->AdvName.empty() && loadedDir_ == Form1->AdvDir && loadedName_ == Form1->AdvName) SaveMap();
+    if (Form1 && !Form1->AdvName.empty() && holdsOpenAdventure()) SaveMap();
 }
 
 // --- Map ---------------------------------------------------------------------------
@@ -487,7 +487,12 @@ void TForm9::drawName(int cell) {
     cv.textOut(kCellW * (cell % 20) + (90 - w) / 2 + 5, kCellH * (cell / 20) + 8, name);
 }
 
+bool TForm9::holdsOpenAdventure() const {
+    return Form1 && loadedDir_ == Form1->AdvDir && loadedName_ == Form1->AdvName;
+}
+
 void TForm9::LoadMap() {
+    if (unsaved_) SaveMap();
     // The file is read first: a map file that does not read leaves the map as it was.
     Lines map = vmap::emptyMap();
     const std::string path = Form1 ? Form1->AdvDir + Form1->AdvName + ".map" : std::string();
@@ -497,6 +502,7 @@ void TForm9::LoadMap() {
     loadedDir_ = Form1->AdvDir;
     loadedName_ = Form1->AdvName;
     LstMap = std::move(map);
+    unsaved_ = false;
     for (int c = 0; c < vmap::kCells; ++c) {
         if (vmap::cellLine(LstMap, c, vmap::kTile).empty()) continue;
         drawCell(c, true);
@@ -510,8 +516,22 @@ void TForm9::SaveMap() {
     if (!Form1 || Form1->AdvName.empty()) return;
     // Only into the adventure the map was loaded for: after another adventure
     // was opened, the lines belong to the first one.
-    if (loadedDir_ != Form1->AdvDir || loadedName_ != Form1->AdvName) return;
+    if (!holdsOpenAdventure()) return;
     vmap::save(Form1->AdvDir + Form1->AdvName + ".map", LstMap);
+    unsaved_ = false;
+}
+
+const Lines& TForm9::OpenAdventureMap() {
+    if (!holdsOpenAdventure()) {
+        // Lines loaded for another adventure are never read or saved as this one's.
+        LoadMap();
+    } else if (unsaved_) {
+        SaveMap();
+    } else {
+        const std::string path = Form1->AdvDir + Form1->AdvName + ".map";
+        if (!Form1->AdvName.empty() && vpath::fileExists(path)) LstMap = vmap::load(path);
+    }
+    return LstMap;
 }
 
 // --- Selection and palette --------------------------------------------------------------
@@ -612,6 +632,7 @@ bool TForm9::NomeImgKeyPress(int key) {
     LstMap.resize(static_cast<size_t>(vmap::kLines));
     std::string& line = LstMap[static_cast<size_t>(vmap::kLinesPerCell * SelectedCell + vmap::kImage)];
     line.clear();
+    unsaved_ = true;
     if (!isPictureName(text)) {
         setIndicator(lbImg, false);
         return true;
@@ -619,6 +640,7 @@ bool TForm9::NomeImgKeyPress(int key) {
     vapp::guarded([&] { Form1->LoadImage(text, TelImg); });
     TelImg->update();
     line = text;
+    unsaved_ = true;
     setIndicator(lbImg, true);
     return true;
 }

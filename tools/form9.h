@@ -38,9 +38,15 @@ public:
     Lines Memo2;    // the compiler's last output
 
     void ClearMap();
+    // Reads the open adventure's map file; an image name entered but not yet
+    // saved reaches the file first.
     void LoadMap();
     // Saves LstMap into the open adventure's map file (nothing while none is open).
     void SaveMap();
+    // The open adventure's map for the script list's "posições" view: the list
+    // always belongs to the open adventure, and edits not yet saved are saved,
+    // never read over.
+    const Lines& OpenAdventureMap();
     // The picture of a tile type 0..27 (100 x 60).
     static const Bitmap& TilePicture(int type);
 
@@ -170,6 +176,9 @@ private:
     void refreshPositionsView();
     // The folder and name LoadMap last ran for.
     std::string loadedDir_, loadedName_;
+    bool holdsOpenAdventure() const;
+    // LstMap has a change that is not in the map file yet.
+    bool unsaved_ = false;
     QPoint panelDragFrom_;
     bool panelDragging_ = false;
     // Scripts changed by hand that the last compile kept; the next compile replaces them.

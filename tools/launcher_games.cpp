@@ -10,6 +10,7 @@
 #include "platform/controls.h"
 #include "player/form1.h"
 #include "tools/form2.h"
+#include "tools/form8.h"
 #include "tools/form9.h"
 #include "tools/menu2.h"
 
@@ -66,6 +67,21 @@ void TMenu2::saveOpenAdventure() {
     vlines::save(base + ".obz", Form1->Objs.Items);
 }
 
+bool TMenu2::editorsLetGo() {
+    if (!Form2) return true;
+    const bool warned = Form2->WarnOfModifiedScript();
+    // The second editor saves typed text over its file when that file is as
+    // it left it; other typed text stays there, and the open waits.
+    const bool kept = !warned && Form8 && !Form8->KeepUnsavedText();
+    if (!warned && !kept) return true;
+    // The author reads why in the tools window, beside the text.
+    Form2->Abook->setActivePage("Script");
+    Form2->show();
+    Form2->raise();
+    if (kept) Form::bringToFront(Form8);
+    return false;
+}
+
 void TMenu2::RefreshGames() {
     NwStt->clear();
     const std::string exeDir = Form1->ExeDir;
@@ -97,11 +113,14 @@ void TMenu2::btCriClick() {
 }
 
 bool TMenu2::OpenAdventure(const std::string& name) {
+    const bool valid = isFolderName(name) && vpath::fileExists(Form1->ExeDir + name + vpath::kSep + name + ".ini");
+    // Refused before anything of the open adventure changes.
+    if (valid && !editorsLetGo()) return false;
     Form1->Abok0->hide();
     Form2->hide();
     Form2->lbNoAdv->clear();
 
-    if (!isFolderName(name) || !vpath::fileExists(Form1->ExeDir + name + vpath::kSep + name + ".ini")) {
+    if (!valid) {
         // The tools window is where the author reads the outcome: show it.
         Form2->Msg->setText(vtext::toQ(W("Esta pasta não tem uma aventura válida!")));
         Form2->show();
@@ -128,6 +147,9 @@ bool TMenu2::OpenAdventure(const std::string& name) {
     }
     panel->move(settingInt(SL::PanelLeft), settingInt(SL::PanelTop));
     Form2->move(settingInt(SL::ToolsLeft), settingInt(SL::ToolsTop));
+    // Places stored on a larger screen would leave parts out of reach.
+    Form::keepOnScreen(panel);
+    Form::keepOnScreen(Form2);
 
     Form2->lbTit->setText(vtext::toQ(W("Aventura em edição:")));
     Form2->lbTit->adjustSize();
@@ -140,6 +162,10 @@ bool TMenu2::OpenAdventure(const std::string& name) {
 
     SetEditorLines(Form2->Fonte, Lines());
     Form2->lbEd->clear();
+    // A warning or a change mark of the script before has no object now.
+    Form2->ScriptModified = false;
+    Form2->showWarning(false);
+    if (Form8) Form8->Empty();
     Form2->Abook->setActivePage("Script");
     Form2->show();
     if (vpath::fileExists(Form1->AdvDir + "start.scp")) Form2->LoadScriptIntoEditor("start.scp");
@@ -262,7 +288,6 @@ void TMenu2::Short1Click() {
     Form2->Abook->setActivePage("Script");
     Form2->Msg->clear();
     Form2->lbMod->setText(vtext::toQ("modo: " + Form1->Modelo));
-    // Pointing the file list at the adventure folder makes it the current folder.
     Form2->NomeItm.setDirectory(Form1->AdvDir);
     Form2->NomeItm.setMask("*.scp");
     Form2->FillScriptListFromFileList();

@@ -1,4 +1,7 @@
 // A new adventure from the template: the launcher's panel on the page "Jogos".
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/errors.h"
@@ -7,6 +10,7 @@
 #include "common/text.h"
 #include "player/form1.h"
 #include "tools/form2.h"
+#include "tools/form8.h"
 #include "tools/menu2.h"
 #include "tools/template.h"
 
@@ -37,6 +41,8 @@ void TMenu2::btNewClick() {
         return;
     }
 
+    // Typed text in an editor waits for the author's word before anything is created.
+    if (!editorsLetGo()) return;
     // The template replaces what the player holds: the open adventure is saved first.
     saveOpenAdventure();
 
@@ -45,6 +51,8 @@ void TMenu2::btNewClick() {
     if (ec) throw EInOutError("Cannot create folder \"" + folder + "\"");
     Form1->AdvName = name;
     Form1->AdvDir = folder + vpath::kSep;
+    // The second editor's script belongs to the adventure before.
+    if (Form8) Form8->Empty();
 
     CreateAdventureFiles();
     RefreshGames();
@@ -55,6 +63,7 @@ void TMenu2::btNewClick() {
         Form2->lbNoAdv->adjustSize();
         Form2->Rb1Click();
         Form2->LoadScriptIntoEditor("start.scp");
+        Form2->showWarning(false);
     }
     NwStt->setText(QStringLiteral("Ok, aventura criada!"));
 }
@@ -83,9 +92,18 @@ void TMenu2::CreateAdventureFiles() {
     CopyAdvFile(f.ExeDir + vtemplate::kPlayerProgram, base + ".exe");
 }
 
-void TMenu2::CopyAdvFile(const std::string& source, const std::string& dest) {
+bool TMenu2::CopyAdvFile(const std::string& source, const std::string& dest) {
     std::error_code ec;
     const std::string from = vpath::resolve(source);
-    if (!fs::is_regular_file(from, ec)) return;
-    fs::copy_file(from, vpath::resolve(dest), fs::copy_options::overwrite_existing, ec);
+    if (!fs::is_regular_file(from, ec)) return false;
+    const std::string to = vpath::resolve(dest);
+    std::string tmp = to + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    const bool copied = fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec) &&
+                        (fs::permissions(tmp, fs::status(from, ec).permissions(), ec), !ec) &&
+                        ::rename(tmp.c_str(), to.c_str()) == 0;
+    if (!copied) ::unlink(tmp.c_str());
+    return copied;
 }

@@ -199,13 +199,8 @@ void TMenu2::Short18Click() {
 void TMenu2::Short8Click() {
     Form8->show();
     Form8->raise();
-    const QString text = Form8->Fnt6->toPlainText();
-    Form8->Fnt6->setPlainText(Form2->Fonte->toPlainText());
-    Form2->Fonte->setPlainText(text);
-    const QString name = Form8->NoScp6->text();
-    Form8->NoScp6->setText(Form2->lbEd->text());
-    Form2->lbEd->setText(name);
-    Form8->setSaveCaptionColour(clBlack);
+    // The second editor's own swap: each text keeps its unsaved state.
+    Form8->btTrcClick();
 }
 
 void TMenu2::Short13Click() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/lines.h"
 #include "common/paths.h"
@@ -30,6 +31,8 @@ constexpr const char* kList = "vrsvrn3.txt";
 constexpr const char* kSignature = "vrsvrn3.sig";
 // Files of an update wait here until every one has checked.
 constexpr const char* kStaging = "atlz-novo";
+// The files an update replaces wait here until every new one is in place.
+constexpr const char* kAside = "atlz-velho";
 
 class ActivationWatch : public QObject {
 public:
@@ -51,6 +54,46 @@ private:
 std::string programVersion() { return Form1 ? vtext::fromQ(Form1->lbVrs->text()) : std::string(); }
 
 void removeTree(const std::string& dir) { QDir(QString::fromStdString(vpath::resolve(dir))).removeRecursively(); }
+
+// Lays the staged files of an update over the program folder's: all of them,
+// or none. A file a listed one replaces is kept aside until every one is in
+// place and put back when one cannot be; a listed name that is a folder (or
+// anything but a file) in the program folder replaces nothing.
+bool layDown(const std::string& exeDir, const std::string& staging, const std::string& aside,
+             const vupdate::Manifest& m) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string exe = vpath::resolve(exeDir), from = vpath::resolve(staging);
+    for (const auto& [name, hash] : m.files) {
+        const fs::file_status st = fs::symlink_status(exe + name, ec);
+        if (fs::exists(st) && !fs::is_regular_file(st)) return false;
+    }
+    removeTree(aside);
+    if (!QDir().mkpath(QString::fromStdString(vpath::resolve(aside)))) return false;
+    const std::string old = vpath::resolve(aside);
+    struct Placed {
+        std::string name;
+        bool hadOld;
+    };
+    std::vector<Placed> placed;
+    auto undo = [&] {
+        for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+            std::rename((exe + it->name).c_str(), (from + it->name).c_str());
+            if (it->hadOld) std::rename((old + it->name).c_str(), (exe + it->name).c_str());
+        }
+        return false;
+    };
+    for (const auto& [name, hash] : m.files) {
+        const bool hadOld = fs::exists(exe + name, ec);
+        if (hadOld && std::rename((exe + name).c_str(), (old + name).c_str()) != 0) return undo();
+        if (std::rename((from + name).c_str(), (exe + name).c_str()) != 0) {
+            if (hadOld) std::rename((old + name).c_str(), (exe + name).c_str());
+            return undo();
+        }
+        placed.push_back({name, hadOld});
+    }
+    return true;
+}
 }  // namespace
 
 void TMenu2::createUpdateControls(QWidget* page) {
@@ -118,9 +161,10 @@ void TMenu2::btAtzClick() {
     } catch (const VError&) {
         return;
     }
-    // Nothing of an update is fetched unless the maker signed its list.
+    // Nothing of an update is fetched unless the maker signed its list, and
+    // only a newer version: an old signed list never takes the program back.
     const auto manifest = vupdate::verify(list, signature, vupdate::publicKey());
-    if (!manifest || manifest->version == programVersion()) return;
+    if (!manifest || vupdate::compareVersions(manifest->version, programVersion()) <= 0) return;
 
     G1->setRange(0, static_cast<int>(manifest->files.size()));
     G1->setValue(0);
@@ -139,13 +183,17 @@ void TMenu2::btAtzClick() {
             break;
         }
     }
-    // All or nothing: a file missing or not the one signed replaces nothing.
+    // All or nothing: a file missing, not the one signed, or that cannot take
+    // its place replaces nothing.
+    const std::string aside = exe + kAside + "/";
+    complete = complete && layDown(exe, staging, aside, *manifest);
     if (complete) {
-        for (const auto& [name, hash] : manifest->files)
-            std::rename(vpath::resolve(staging + name).c_str(), (vpath::resolve(exe) + name).c_str());
-        vlines::save(exe + kList, vlines::split(list));
+        // The list and its signature as signed: the updater checks the package with them.
+        vlines::writeAll(exe + kList, list);
+        vlines::writeAll(exe + kSignature, signature);
     }
     removeTree(staging);
+    removeTree(aside);
     G1->hide();
     vapp::processMessages();
     if (!complete) return;
@@ -153,8 +201,9 @@ void TMenu2::btAtzClick() {
     const std::string* updater = manifest->hashOf("atlz.zpp");
     if (vpath::fileExists(exe + "atlz.zpp")) CopyAdvFile(exe + "atlz.zpp", exe + "atlz.exe");
     vapp::processMessages();
-    if (!vpath::fileExists(exe + "varnelo3.zpp")) return;
-    // Only the updater this signed list names is ever started.
+    // Only a package and an updater that this signed list names are handed over.
+    const std::string* package = manifest->hashOf("varnelo3.zpp");
+    if (!package || vupdate::fileSha256Hex(exe + "varnelo3.zpp") != *package) return;
     if (!updater || vupdate::fileSha256Hex(exe + "atlz.exe") != *updater) return;
     // A download lands without the right to run; the signed updater gets it.
     std::error_code ec;
@@ -201,10 +250,9 @@ void TMenu2::btInsClick() {
     }
     if (ok) {
         vapp::processMessages();
-        Form2->DownloadFile(InsUrl, InsDir, "instrucs.txt");
-        stLog->setText(QStringLiteral("Arquivos baixados!!!"));
-    } else {
-        stLog->setText(QStringLiteral("Erro ou internet fora do ar!"));
+        // The group list is part of the pack: success is said only when it came too.
+        ok = Form2->DownloadFile(InsUrl, InsDir, "instrucs.txt");
     }
+    stLog->setText(ok ? QStringLiteral("Arquivos baixados!!!") : QStringLiteral("Erro ou internet fora do ar!"));
     G1->hide();
 }

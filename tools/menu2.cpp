@@ -300,12 +300,17 @@ void TMenu2::FormCreate() {
     vapp::processMessages();
 }
 
+void TMenu2::freshStateList() {
+    StateList.assign(kStateLines, std::string());
+    // The tools window warns about a modified script until the author says otherwise.
+    StateList[0].assign(1, '1');
+}
+
 void TMenu2::loadStateList() {
     const std::string path = StateFileName();
     StateList.clear();
     if (!vpath::fileExists(path)) {
-        StateList.assign(kStateLines, std::string());
-        StateList[0] = "0";
+        freshStateList();
         Email->clear();
         SaveStateList();
         return;
@@ -314,8 +319,7 @@ void TMenu2::loadStateList() {
         StateList = vlines::load(path);
     } catch (const VError&) {
         // Readers index the list: it keeps its fifteen lines whatever happens.
-        StateList.assign(kStateLines, std::string());
-        StateList[0] = "0";
+        freshStateList();
         throw;
     }
     if (StateList.size() < static_cast<size_t>(kStateLines)) StateList.resize(kStateLines);
@@ -358,6 +362,8 @@ void TMenu2::Image9Click() {
     raise();
     if (Form2) {
         Form2->move(panel->x() + 50, panel->y() + panel->height() + 10);
+        // Under the panel it may leave a small screen: it comes back onto it.
+        Form::keepOnScreen(Form2);
         Form::bringToFront(Form2);
     }
 }

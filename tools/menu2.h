@@ -154,8 +154,10 @@ public:
     void btNewClick();
     void Edit1KeyPress(char key);
     void CreateAdventureFiles();
-    // Copies a file, overwriting the destination; failures are not reported.
-    static void CopyAdvFile(const std::string& source, const std::string& dest);
+    // Copies a file over the destination through a temporary file renamed over
+    // it, so that a failed copy leaves the old file whole and a program running
+    // from it keeps its file. False when the copy failed (not reported).
+    static bool CopyAdvFile(const std::string& source, const std::string& dest);
 
     // --- Program update and instruction help pack (launcher_update.cpp) -----------
     // The version check, on every activation of the launcher.
@@ -173,10 +175,17 @@ private:
     void createJogosPage(QWidget* page);
     void createUpdateControls(QWidget* page);
     void loadStateList();
+    // The list of a new state file.
+    void freshStateList();
     // Puts the settings of the open adventure on the player screen.
     void applySettingsToScreen();
     // Saves the open adventure's settings, registers and objects into its folder.
     void saveOpenAdventure();
+    // Before the open adventure is left for another: false while an editor
+    // holds typed text that leaving would drop (the main editor's warning,
+    // or the second editor's sentence, is then in view), so that nothing
+    // typed is lost and no script is kept to be saved into the other folder.
+    bool editorsLetGo();
 };
 
 extern TMenu2* Menu2;

@@ -28,6 +28,20 @@ Lines loadRecord(const std::string& id) {
     return rec;
 }
 
+// The page with no object shown: labels and edits emptied.
+void clearObjectFields(TForm2& f) {
+    for (QLabel* l : {f.lbNoOb, f.Lb15}) l->clear();
+    for (QLineEdit* e : {f.StiNom, f.StiDsc, f.StiLoc, f.StiShp, f.StiTag2, f.StiTag3, f.AtuNom, f.AtuDsc, f.AtuLoc,
+                         f.AtuShp, f.AtuTag2, f.AtuTag3})
+        e->clear();
+    f.StiTag->setText("-");
+    f.AtuTag->setText("-");
+    f.ShpIni->clearPicture();
+    f.ShpAtu->clearPicture();
+    f.ShpIni->update();
+    f.ShpAtu->update();
+}
+
 void saveObjectTable() {
     if (!Form1->AdvName.empty()) vlines::save(Form1->AdvDir + Form1->AdvName + ".obx", Form1->Objects);
 }
@@ -136,16 +150,7 @@ bool TForm2::objectsPageKey(QObject* watched, int key) {
 void TForm2::ResetObjectsPage() {
     lsObjs->clear();
     for (const std::string& id : Form1->Objs.Items) lsObjs->addItem(vtext::toQ(id));
-    for (QLabel* l : {lbNoOb, Lb15}) l->clear();
-    for (QLineEdit* e : {StiNom, StiDsc, StiLoc, StiShp, StiTag2, StiTag3, AtuNom, AtuDsc, AtuLoc, AtuShp, AtuTag2,
-                         AtuTag3})
-        e->clear();
-    StiTag->setText("-");
-    AtuTag->setText("-");
-    ShpIni->clearPicture();
-    ShpAtu->clearPicture();
-    ShpIni->update();
-    ShpAtu->update();
+    clearObjectFields(*this);
 }
 
 void TForm2::lsObjsClick() {
@@ -153,19 +158,21 @@ void TForm2::lsObjsClick() {
     const QListWidgetItem* item = lsObjs->currentItem();
     if (!item || !item->isSelected()) return;
     const std::string id = vtext::fromQ(item->text());
-    lbNoOb->setText(vtext::toQ(id));
-    Lb15->setText(vtext::toQ(id));
-    // The object's file must be among the listed files; otherwise the edits keep
-    // what they held.
-    if (NomeItm.has(id + ".obj")) ShowObject(id);
+    // The edits always hold the object the labels name. The object's own file
+    // decides, not the file list, which another page may have pointed at other
+    // files; an object without its file shows nothing, so no save can give it
+    // the edits of the one shown before.
+    if (!vpath::fileExists(objectPath(id))) return clearObjectFields(*this);
+    ShowObject(id);
 }
 
 void TForm2::ShowObject(const std::string& id) {
+    // Read first: a record that does not load leaves the page as it was.
+    const Lines rec = loadRecord(id);
+    lbNoOb->setText(vtext::toQ(id));
+    Lb15->setText(vtext::toQ(id));
     vpage::setButtonTextColour(btObj, clBlack);
     vpage::setButtonTextColour(btObx, clBlack);
-    for (QLineEdit* e : {StiNom, StiDsc, StiLoc, StiShp, StiTag, StiTag2, StiTag3}) e->clear();
-    StiTag->setText("-");
-    const Lines rec = loadRecord(id);
     QLineEdit* const initial[] = {StiNom, StiDsc, StiLoc, StiShp, StiTag, StiTag2, StiTag3};
     for (int k = 0; k < 7; ++k) initial[k]->setText(vtext::toQ(rec[static_cast<size_t>(k + 1)]));
     showShape(ShpIni, rec[4]);
@@ -280,8 +287,9 @@ void TForm2::SpeedButton2Click() {
         Msg->setText(vtext::toQ(W("Defina um nome sem extensão!")));
         return;
     }
+    // Ids that name the same file are the same object: file names match whatever the letter case.
     for (const std::string& id : Form1->Objs.Items)
-        if (id == n) {
+        if (vtext::toQ(id).compare(vtext::toQ(n), Qt::CaseInsensitive) == 0) {
             Msg->setText(vtext::toQ(W("Já existe um objeto com este nome!")));
             return;
         }
@@ -318,6 +326,7 @@ void TForm2::SpeedButton3Click() {
         Msg->setText(vtext::toQ("Nenhum objeto selecionado!"));
         return;
     }
+    if (KeepUnsavedScript()) return;
     const std::string id = vtext::fromQ(item->text());
     ScriptModified = false;
     showWarning(false);
@@ -363,4 +372,12 @@ void TForm2::SpeedButton3Click() {
     NomeItm.setDirectory(Form1->AdvDir);
     NomeItm.setMask("*.scp");
     FillScriptListFromFileList();
+}
+
+bool TForm2::KeepUnsavedScript() {
+    if (!ScriptModified || !ckScg->isChecked()) return false;
+    Abook->setActivePage("Script");
+    showWarning(true);
+    ScriptModified = false;
+    return true;
 }

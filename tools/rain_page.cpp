@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
+
 #include "common/colour.h"
 #include "common/paths.h"
 #include "common/random.h"
@@ -64,12 +66,15 @@ private:
 
 std::string textOf(const QLineEdit* e) { return vtext::fromQ(e->text()); }
 
-// The rain picture: before its first use, a white bitmap of the control's size.
+// The rain picture: before its first use, a bitmap of the control's size in
+// the transparent colour, as "limpar tudo" leaves it. A white one would make
+// the first file an opaque white sheet over the screen, with white drops on it
+// that cannot be seen.
 Bitmap& rainPicture(Picture* chuva) {
     Bitmap& b = chuva->bitmap();
     if (b.empty()) {
         b.setSize(chuva->width(), chuva->height());
-        b.fill(clWhite);
+        b.fill(clMagenta);
     }
     b.pixelFormat = PixelFormat::pf24bit;
     return b;
@@ -186,5 +191,9 @@ void TMenu2::btChuvaClick() {
     f.Abook->setActivePage("Chuva");
     Picture* tela = Form1->Tela;
     f.Chuva->resize(tela->width(), tela->height());
-    f.btGerar->move(f.Chuva->x() + f.Chuva->width() - f.btGerar->width(), f.btGerar->y());
+    // Under the picture's right edge, but never over the colour field and its
+    // swatch beside it: a narrow screen leaves the button where it was made.
+    const int pictureRight = f.Chuva->mapTo(f.btGerar->parentWidget(), QPoint(f.Chuva->width(), 0)).x();
+    const int clear = f.crChuva->geometry().right() + 8;
+    f.btGerar->move(std::max(clear, pictureRight - f.btGerar->width()), f.btGerar->y());
 }

@@ -12,7 +12,6 @@
 #include "tools/form2.h"
 #include "tools/form5.h"
 #include "tools/form9.h"
-#include "tools/map_file.h"
 #include "tools/menu2.h"
 #include "tools/tool_titlebar.h"
 
@@ -35,7 +34,6 @@ std::string stem4(const std::string& fileName) {
 void FileList::setDirectory(const std::string& folder) {
     Directory = folder;
     if (!Directory.empty() && Directory.back() != vpath::kSep) Directory += vpath::kSep;
-    if (vpath::dirExists(Directory)) QDir::setCurrent(QString::fromStdString(vpath::resolve(Directory)));
     update();
 }
 
@@ -195,8 +193,27 @@ bool TForm2::warningShown() const { return PanAvs->y() == kWarningShown; }
 void TForm2::showWarning(bool shown) { PanAvs->move(PanAvs->x(), shown ? kWarningShown : kWarningHidden); }
 
 void TForm2::putScript(const std::string& fileName, const Lines& lines) {
+    CloseAreaFrame();
     SetEditorLines(Fonte, lines);
     lbEd->setText(vtext::toQ(fileName));
+    ScriptOnDisk = {Form1->AdvDir + fileName, lines};
+}
+
+void TForm2::TakeScript(const std::string& fileName, const QString& text, bool modified,
+                        const ScriptFileCopy& onDisk) {
+    CloseAreaFrame();
+    Fonte->setPlainText(text);
+    lbEd->setText(vtext::toQ(fileName.empty() ? std::string(kNoScript) : fileName));
+    ScriptOnDisk = onDisk;
+    // After the text: its change handler marks the script while a key is held.
+    ScriptModified = modified;
+    setSaveCaptionColour(modified ? kMaroon : clBlack);
+}
+
+void TForm2::CloseAreaFrame() {
+    if (!Form1) return;
+    Form1->HideAreaFrames();
+    Form1->EditInstr.clear();
 }
 
 void TForm2::setScriptList(const Lines& names) {
@@ -251,9 +268,7 @@ void TForm2::Rb3Click() {
 void TForm2::Rb4Click() {
     NoScps->clear();
     // The map editor's lines take the open adventure's map.
-    const std::string map = Form1->AdvDir + Form1->AdvName + ".map";
-    if (!Form1->AdvName.empty() && vpath::fileExists(map) && Form9) Form9->LstMap = vmap::load(map);
-    const Lines& mapLines = Form9 ? Form9->LstMap : Lines();
+    const Lines& mapLines = Form9 ? Form9->OpenAdventureMap() : Lines();
     Lines positions;
     if (!mapLines.empty())
         for (size_t c = 0; c <= (mapLines.size() - 1) / 5; ++c)
@@ -283,13 +298,16 @@ void TForm2::Rb5KeyPress(int key) {
 
 // --- Loading -------------------------------------------------------------------
 
+bool TForm2::WarnOfModifiedScript() {
+    if (!ScriptModified || !ckScg->isChecked()) return false;
+    showWarning(true);
+    ScriptModified = false;
+    return true;
+}
+
 void TForm2::NoScpsClick() {
-    if (ScriptModified && ckScg->isChecked()) {
-        // The author may save first; the next click loads.
-        showWarning(true);
-        ScriptModified = false;
-        return;
-    }
+    // The author may save first; the next click loads.
+    if (WarnOfModifiedScript()) return;
     showWarning(false);
     ScriptModified = false;
     QListWidgetItem* item = NoScps->currentItem();
@@ -345,10 +363,15 @@ void TForm2::btNewClick() {
         Msg->setText(vtext::toQ(W("Já existe um script com esse nome!")));
         return;
     }
+    // Typed text is not replaced without a word, as a click in the list.
+    if (WarnOfModifiedScript()) return;
+    showWarning(false);
+    CloseAreaFrame();
     Fonte->clear();
     setSaveCaptionColour(clBlack);
     lbEd->setText(vtext::toQ(file));
     vlines::save(path, Lines());
+    ScriptOnDisk = {Form1->AdvDir + file, Lines()};
     // The new script is saved (empty): nothing of it is unsaved.
     ScriptModified = false;
     NomeItm.update();
@@ -359,7 +382,10 @@ void TForm2::btNewClick() {
 
 void TForm2::btGrvClick() {
     if (EditorHoldsScript()) {
-        vlines::save(vpath::inside(Form1->AdvDir, vtext::fromQ(lbEd->text())), EditorLines(Fonte));
+        const std::string file = vtext::fromQ(lbEd->text());
+        const Lines lines = EditorLines(Fonte);
+        vlines::save(vpath::inside(Form1->AdvDir, file), lines);
+        ScriptOnDisk = {Form1->AdvDir + file, lines};
         ScriptModified = false;
         Msg->setText(vtext::toQ("Script gravado com sucesso!"));
     }
@@ -377,7 +403,9 @@ void TForm2::btExeClick() {
     Msg->clear();
     ScriptModified = false;
     // Running always saves first.
-    vlines::save(vpath::inside(Form1->AdvDir, file), EditorLines(Fonte));
+    const Lines lines = EditorLines(Fonte);
+    vlines::save(vpath::inside(Form1->AdvDir, file), lines);
+    ScriptOnDisk = {Form1->AdvDir + file, lines};
     Form1->RunScript(s, -1);
 
     lbRtm->setVisible(Form1->RunTimer.enabled());

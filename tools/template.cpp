@@ -24,7 +24,7 @@ void putSettings(Lines& settings, const std::string& name) {
             "FFFFFF", "000000", "000000", "000000",            // 18-21 page colours
             "39", "36", "596", "323",                          // 22-25 screen area
             "1",                                               // 26 display mode
-            "5", "276", "586", "42",                           // 27-30 message area
+            "5", "276", "586", "50",                           // 27-30 message area, two whole lines high
             "FFFFFF", "Arial", "16", "000000", "*",            // 31-35 message area look, shown
             "65", "382", "660", "30",                          // 36-39 command line
             "FFFFFF", "Arial", "16", "000000", "*",            // 40-44 command line look, shown

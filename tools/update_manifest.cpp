@@ -2,9 +2,9 @@
 
 #include <sodium.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "common/lines.h"
 #include "common/paths.h"
@@ -75,6 +75,8 @@ std::optional<Manifest> verify(const std::string& list, const std::string& signa
         std::string name = lines[i].substr(0, blank), hash = lines[i].substr(blank + 1);
         if (!vweb::plainName(name) || !fromHex(hash, crypto_hash_sha256_BYTES)) return std::nullopt;
         for (char& c : hash) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // One hash per file: a name listed twice could not be laid down once.
+        if (m.hashOf(name)) return std::nullopt;
         m.files.emplace_back(std::move(name), std::move(hash));
     }
     return m;
@@ -86,11 +88,48 @@ std::string sha256Hex(const std::string& bytes) {
     return toHex(h, sizeof h);
 }
 
-std::string fileSha256Hex(const std::string& path) {
-    std::ifstream in(vpath::resolve(path), std::ios::binary);
-    if (!in) return {};
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return sha256Hex(bytes);
+std::string fileSha256Hex(const std::string& name) { return pathSha256Hex(vpath::resolve(name)); }
+
+std::string pathSha256Hex(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !ready()) return {};
+    // Read in blocks: a program package is never held whole.
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(block),
+                                  static_cast<unsigned long long>(in.gcount()));
+    if (in.bad()) return {};
+    unsigned char h[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, h);
+    return toHex(h, sizeof h);
+}
+
+int compareVersions(const std::string& a, const std::string& b) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            // Numbers of any length: leading zeros dropped, then the longer is larger.
+            while (i < a.size() && a[i] == '0') ++i;
+            while (j < b.size() && b[j] == '0') ++j;
+            const size_t si = i, sj = j;
+            while (i < a.size() && isDigit(a[i])) ++i;
+            while (j < b.size() && isDigit(b[j])) ++j;
+            if (i - si != j - sj) return i - si < j - sj ? -1 : 1;
+            if (const int c = a.compare(si, i - si, b, sj, j - sj); c != 0) return c < 0 ? -1 : 1;
+            continue;
+        }
+        // A number ranks after any other text at the same place.
+        if (isDigit(a[i]) != isDigit(b[j])) return isDigit(a[i]) ? 1 : -1;
+        if (lower(a[i]) != lower(b[j])) return lower(a[i]) < lower(b[j]) ? -1 : 1;
+        ++i, ++j;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
 }
 
 std::string publicKey() { return setting("VARNELO3_UPDATE_KEY", kMakerKey); }

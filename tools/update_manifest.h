@@ -18,13 +18,22 @@ struct Manifest {
 // The list is "vrsvrn3.txt": line 0 the version text, then one line per file,
 // "<name> <SHA-256 hex>"; its signature "vrsvrn3.sig" is the detached signature
 // of the list's bytes in hex. None when the key or signature is malformed, the
-// signature does not check, or a line is not a plain name and a hash.
+// signature does not check, or a line is not a plain name and a hash, or names
+// a file a second time.
 std::optional<Manifest> verify(const std::string& list, const std::string& signatureHex,
                                const std::string& publicKeyHex);
 
+// The order of two version texts: below 0 when a is older than b, 0 when they
+// are the same version, above 0 when a is newer. Runs of digits compare as
+// numbers ("3.10" after "3.9"), other runs by text ignoring the letter case,
+// and a text that goes on is newer than its beginning ("3.0s" after "3.0").
+int compareVersions(const std::string& a, const std::string& b);
+
 std::string sha256Hex(const std::string& bytes);
-// The SHA-256 of a file's bytes; empty when it cannot be read.
-std::string fileSha256Hex(const std::string& path);
+// The SHA-256 of a file's bytes; empty when it cannot be read. fileSha256Hex
+// takes a program name (see vpath::resolve), pathSha256Hex a file-system path.
+std::string fileSha256Hex(const std::string& name);
+std::string pathSha256Hex(const std::string& path);
 
 // The public key the signature is checked with: the setting VARNELO3_UPDATE_KEY,
 // else the maker's key built in.

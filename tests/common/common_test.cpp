@@ -88,6 +88,53 @@ TEST(Colours, ColourTextsSwapToTheScreenOrder) {
     EXPECT_THROW(vcolour::fromText("red"), EConvertError);
 }
 
+TEST(Colours, OnlySixHexadecimalDigitsAreAColourText) {
+    const struct {
+        const char* text;
+        TColor colour;  // -1: the conversion error
+    } cases[] = {
+        {"00ff80", 0x80FF00}, {"ABCDEF", 0xEFCDAB}, {"FFF", -1},     {"FF", -1},       {"", -1},
+        {"1234567", -1},      {"FFFFFFx", -1},      {"GG0000", -1}, {" FFFFF", -1},   {"+12345", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.colour < 0) {
+            EXPECT_THROW(vcolour::fromText(c.text), EConvertError);
+        } else {
+            EXPECT_EQ(vcolour::fromText(c.text), c.colour);
+        }
+        EXPECT_EQ(vcolour::fromTextDef(c.text, -1), c.colour);
+    }
+}
+
+TEST(Paths, ASymbolicLinkThatLeadsOutOfTheFolderIsOutside) {
+    vtest::TempDir d, outside;
+    const std::string folder = d.path() + "adv/";
+    vtest::writeFile(folder + "sub/in.txt", "x");
+    vtest::writeFile(outside.path() + "out.txt", "x");
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(outside.path(), folder + "fora");
+    fs::create_directory_symlink(folder + "sub", folder + "dentro");
+    fs::create_symlink(outside.path() + "out.txt", folder + "out.txt");
+    fs::create_symlink(outside.path() + "none.txt", folder + "pendente.txt");  // target yet to be written
+    fs::create_symlink("sub/in.txt", folder + "rel.txt");
+    fs::create_symlink("laco", folder + "laco");
+    const struct {
+        const char* name;
+        bool inside;
+    } cases[] = {
+        {"sub/in.txt", true},      {"dentro/in.txt", true}, {"rel.txt", true},  {"dentro/novo.txt", true},
+        {"fora/out.txt", false},   {"fora\\x.txt", false}, {"FORA/out.txt", false},
+        {"out.txt", false},        {"pendente.txt", false}, {"laco", false},
+        {"dentro/../fora/x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(vpath::isInside(folder, c.name), c.inside);
+    }
+    EXPECT_THROW(vpath::inside(folder, "fora/x.txt"), EFOpenError);
+}
+
 TEST(Random, DrawsRepeatFromTheZeroSeed) {
     vrandom::setSeed(0);
     // The seed after each draw is seed * 134775813 + 1.

@@ -398,6 +398,7 @@ TEST_F(GameTest, TileMapCellsInTheGrid) {
     vtest::writeFile(Form1->AdvDir + "hex.tlm", "ffFF\n");
     vtest::writeFile(Form1->AdvDir + "bad.tlm", "0101\n01zz\n");
     vtest::writeFile(Form1->AdvDir + "short.tlm", "0101\n01\n");
+    vtest::writeFile(Form1->AdvDir + "short1.tlm", "0101\n011\n");  // one character short
     vtest::writeFile(Form1->AdvDir + "empty.tlm", "");
     // Tiles 16 x 16 in one row: tile n has the colour of column n.
     const std::vector<TColor> colours = {kInk, kRed, kGreen, kBlue, 0x00FFFF};
@@ -437,7 +438,7 @@ TEST_F(GameTest, TileMapCellsInTheGrid) {
     EXPECT_EQ(Form17->SG2.at(1, 0), 255);
     EXPECT_EQ(Form17->MapFile, "hex.tlm");
     // A map that does not parse leaves the map before it whole.
-    for (const char* bad : {"tilemap= bad.tlm", "tilemap= short.tlm", "tilemap= empty.tlm"}) {
+    for (const char* bad : {"tilemap= bad.tlm", "tilemap= short.tlm", "tilemap= short1.tlm", "tilemap= empty.tlm"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(line(bad), EConvertError);
         EXPECT_EQ(Form17->SG2.Cols, 2);

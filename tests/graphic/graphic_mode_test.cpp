@@ -102,6 +102,21 @@ TEST_F(GraphicTest, ScriptsRunThroughTheWordTable) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(GraphicTest, AJumpChainKeepsItsLineWhileATimerScriptRuns) {
+    // The floating window's timer runs main-interpreter lines between the
+    // chain's lines; register 1 turns 1 only later.
+    open({{"g", "reg= 1,0\n:w\nifreg= 1,0,w\nreg= 2,#1"}, {"conta", "reg+ 3,1"}});
+    Form3->Linha = "janela= 1,timeon,conta,10";
+    Form3->Exec();
+    QTimer::singleShot(400, [] { Form1->Registers[1] = "1"; });
+    start();
+    Form3->Linha = "janela= 1,timeoff";
+    Form3->Exec();
+    EXPECT_NE(reg(3), "");  // the timer did run meanwhile
+    EXPECT_EQ(reg(2), "1");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(GraphicTest, AnErrorEndsTheRunButItsClosingStepsHappen) {
     open({{"g", "reg= 1,x\nclearbuf 00FF00\nreg/ 1,0\nreg= 2,y"}});
     EXPECT_THROW(start(), EDivByZero);
@@ -270,6 +285,67 @@ TEST_F(GraphicTest, TextBoxesWrapAndMakeLinks) {
     EXPECT_EQ(TForm17::ReplaceMarkChars('~', "Go~north^"), "Go north^");
 }
 
+TEST_F(GraphicTest, ATextEndsWithALinkOnlyAtItsClosingBar) {
+    struct Case {
+        const char* text;
+        bool linked;
+        const char* content;
+        const char* target;
+    };
+    for (const Case& c : {Case{"Go @a|b|", true, "a", "b"}, Case{"Go @a|b|c", false, "", ""},
+                          Case{"Go @a|b", false, "", ""}, Case{"Go @a|b|c|", false, "", ""}}) {
+        SCOPED_TRACE(c.text);
+        open({{"g", std::string("modo= 1\nbtxt= ") + c.text + ",10,10,700,100"}});
+        start();
+        const TLink& l = Form17->HotAreas[0];
+        EXPECT_EQ(l.Active, c.linked);
+        if (c.linked) {
+            EXPECT_EQ(l.Content, c.content);
+            EXPECT_EQ(l.Link, c.target);
+            continue;
+        }
+        // The last word is drawn whole: ink reaches its last character.
+        int right = -1;
+        for (int x = 10; x < 700; ++x)
+            for (int y = 10; y < 30; ++y)
+                if (bufAt(x, y) != 0xFFFFFF) right = x;
+        const std::string text = c.text;
+        EXPECT_GT(right, 10 + Form17->Buf.canvas().textWidth(text.substr(0, text.size() - 1)));
+    }
+}
+
+TEST_F(GraphicTest, ClearingTheWholeScreenOrBufferSetsItsFont) {
+    struct Case {
+        const char* line;
+        bool buffer;
+        bool font;  // the shared font reached the canvas
+    };
+    for (const Case& c : {Case{"clearbuf", true, true}, Case{"clearbuf 00FF00", true, true},
+                          Case{"clearbuf box,00FF00,0,0,10,10", true, false}, Case{"cleartela", false, true},
+                          Case{"cleartela box,00FF00,0,0,10,10", false, false}}) {
+        SCOPED_TRACE(c.line);
+        open({{"g", "fim"}});
+        start();
+        Canvas& canvas = c.buffer ? Form17->Buf.canvas() : Form17->Tela->bitmap().canvas();
+        canvas.Font.Name = "DejaVu Sans";
+        canvas.Font.Size = 7;
+        canvas.Font.Color = 0x0000FF;
+        Form1->FontName = "Courier New";
+        Form1->FontSize = 20;
+        Form1->TextColor = "00FF00";
+        Form3->Linha = c.line;
+        Form17->ExecLine();
+        EXPECT_EQ(canvas.Font.Name, c.font ? "Courier New" : "DejaVu Sans");
+        EXPECT_EQ(canvas.Font.Size, c.font ? 20 : 7);
+        EXPECT_EQ(canvas.Font.Color, c.font ? 0x00FF00 : 0x0000FF);
+    }
+    // Scaled like every size of the mode.
+    Form17->Scale = 0.5;
+    Form3->Linha = "clearbuf";
+    Form17->ExecLine();
+    EXPECT_EQ(Form17->Buf.canvas().Font.Size, 10);
+}
+
 TEST_F(GraphicTest, ShapesMakeHotAreasInARingOfTwenty) {
     std::string script = "modo= 1\nshape= half.bmp,10,20,50,50,:hit\nshape= missing.bmp,0,0,,,:hit\n";
     open({{"g", script}});
@@ -335,6 +411,39 @@ TEST_F(GraphicTest, AClickOnALabelDuringAWaitMovesTheWaitingRun) {
     EXPECT_EQ(reg(1), "");
     EXPECT_EQ(reg(2), "");
     EXPECT_EQ(reg(3), "yes");
+}
+
+TEST_F(GraphicTest, ALabelWrittenTwiceRunsFromEachOccurrenceOfTheLinesThen) {
+    struct Case {
+        const char* what;
+        const char* main;
+        std::vector<std::pair<int, std::string>> expect;
+    };
+    // "other" counts its lines; a jump into it at a line number of "g" would count some twice.
+    const char* other = "inc 1\ninc 2\ninc 3\ninc 4\ninc 5\ninc 6\ninc 7\ninc 8";
+    const std::vector<Case> cases = {
+        {"both occurrences in the same script", ":hit\ninc 10\nfim\n:hit\ninc 11", {{10, "1"}, {11, "1"}}},
+        {"the first run loads another script", ":hit\nscript other\nfim\n:hit\ninc 11",
+         {{1, ""}, {2, "1"}, {6, "1"}, {7, "1"}, {8, "1"}, {11, ""}}},
+    };
+    for (const bool byKey : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (byKey ? ", by the input box" : ", by a click"));
+            const std::string head = byKey ? "input= 20,0,0,100,30,:hit\n" : "modo= 1\nshape= Go,100,100,,,:hit\n";
+            open({{"g", head + "fim\n" + c.main}, {"other", other}});
+            start();
+            if (byKey) {
+                QTest::keyClick(Form17->InputReg, Qt::Key_Return);
+            } else {
+                const TLink hit = Form17->HotAreas[0];
+                const QPoint p(hit.X + 2, hit.Y + 2);
+                hover(Form17->Tela, p);
+                QTest::mouseClick(Form17->Tela, Qt::LeftButton, Qt::NoModifier, p);
+            }
+            for (const auto& [n, v] : c.expect) EXPECT_EQ(reg(n), v) << "register " << n;
+        }
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(GraphicTest, KeysReachTheLastKeyAndEndAStop) {

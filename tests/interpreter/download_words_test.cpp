@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <atomic>
@@ -16,12 +17,14 @@
 
 #include "common/text.h"
 #include "interpreter/form3.h"
+#include "platform/http.h"
 #include "player/form1.h"
 #include "tests/interpreter/interp_support.h"
 
 namespace {
 
-// Files served under /jogos/; "/jogos/lento.txt" answers only after the test ends.
+// Files served under /jogos/; "/jogos/lento.txt" answers only after the test
+// ends, "/jogos/gotejando.txt" sends a byte every 20 ms for 4 s.
 class LocalServer {
 public:
     LocalServer() {
@@ -30,6 +33,13 @@ public:
             {
                 std::lock_guard<std::mutex> lock(mu_);
                 requested_.push_back(name);
+            }
+            if (name == "gotejando.txt") {
+                res.set_content_provider(200, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    return !released_ && sink.write(offset % 2 ? "b" : "a", 1);
+                });
+                return;
             }
             if (name == "lento.txt") {
                 std::unique_lock<std::mutex> wait(slowMu_);
@@ -180,3 +190,18 @@ TEST_F(DownloadWordsTest, PositionJumpsAndTextEffect) {
     EXPECT_EQ(f.Abok1->activePage(), "Down");
 }
 
+
+// Each file of a list has an overall time limit: a server that sends one byte
+// at a time holds the list up only that long, and the files after it come.
+TEST_F(DownloadWordsTest, ASlowFileEndsAtItsTimeLimit) {
+    server.serve("lista.txt", "gotejando.txt\r\na.txt\r\n");
+    server.serve("a.txt", "A");
+    Form1->Http().TotalTimeoutMs = 300;
+    QElapsedTimer t;
+    t.start();
+    exec("downlist jogos,lista.txt");
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_FALSE(exists("gotejando.txt"));
+    EXPECT_EQ(vtest::readFile(advDir() + "a.txt"), "A");
+    EXPECT_TRUE(noTemporaries());
+}

@@ -3,6 +3,7 @@
 // for empty and bad numbers.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <string>
 
 #include "common/colour.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr TColor kBg = 0x302010;  // "102030"
 constexpr TColor kText = 0xFFFFFF;
 constexpr TColor kRed = 0x0000FF;
+constexpr TColor kBlue = 0xFF0000;
 
 class DrawingWordsTest : public InterpTest {
 protected:
@@ -80,6 +82,15 @@ TEST_F(DrawingWordsTest, CellsAndFilledRectanglesWithTheirDefaults) {
     EXPECT_EQ(px(screen(), 15, 15), kBg);
     exec("unplot= 1,1,FF0000");
     EXPECT_EQ(px(screen(), 15, 15), kRed);
+
+    // A far corner left of or above the first fills nothing, as the platform's fill does.
+    for (const char* line : {"paint 30,10,10,30,FF0000", "paint 10,30,30,10,FF0000", "paint 30,30,10,10,FF0000"}) {
+        SCOPED_TRACE(line);
+        screen().fill(kBg);
+        const QImage before = screen().image();
+        exec(line);
+        EXPECT_EQ(screen().image(), before);
+    }
 }
 
 TEST_F(DrawingWordsTest, BigPixelsAtZoomOneAndTwo) {
@@ -91,7 +102,7 @@ TEST_F(DrawingWordsTest, BigPixelsAtZoomOneAndTwo) {
     exec("pixel 10,10,FF0000");
     expectRect(screen(), 10, 10, 13, 13, kRed);
 
-    // Mode "4" scales every point: four separate points at zoom 2.
+    // Mode "4" scales the point and the side: a solid block at zoom 2.
     Form1->Modelo = "4";
     Bitmap& s = Form10->Surface;
     s.setSize(100, 100);
@@ -99,13 +110,15 @@ TEST_F(DrawingWordsTest, BigPixelsAtZoomOneAndTwo) {
     Form3->Zoom = 2.0;
     exec("defpixel 1");
     exec("pixel 10,10,FF0000");
-    for (const auto& [x, y] : {std::pair{20, 20}, {22, 20}, {20, 22}, {22, 22}}) EXPECT_EQ(px(s, x, y), kRed);
-    EXPECT_EQ(px(s, 21, 20), kBg);
-    EXPECT_EQ(px(s, 21, 21), kBg);
+    expectRect(s, 20, 20, 22, 22, kRed);
+    exec("defpixel 3");
+    exec("pixel 30,30,0000FF");
+    expectRect(s, 60, 60, 66, 66, kBlue);
     // A huge pixel far off the surface still ends at once and stays on it.
     exec("defpixel 2000000000");
     exec("pixel -1000000000,-1000000000,00FF00");
-    EXPECT_EQ(px(s, 98, 98), 0x00FF00);  // at zoom 2 only even points are set
+    EXPECT_EQ(px(s, 98, 98), 0x00FF00);
+    EXPECT_EQ(px(s, 99, 99), 0x00FF00);
     Form3->Zoom = 1.0;
 }
 

@@ -131,8 +131,9 @@ TEST_F(ExitWordsTest, ScreenLinksInModeOne) {
         for (int y = 60; y < 60 + h && !linkColour; ++y) linkColour = f.ScreenBmp->canvas().pixel(x, y) == kGreen;
     EXPECT_TRUE(linkColour);
 
-    // A plain area: no target, an arrow cursor.
+    // A plain area: no target, an arrow cursor; its size is not traced.
     exec("lnktel= ,,0,0,40,30");
+    EXPECT_EQ(Form3->TraceLine, ",,0,0");
     EXPECT_EQ(std::make_tuple(f.Links[3].Width, f.Links[3].Height, f.Links[3].CursorIdx), std::make_tuple(40, 30, 0));
 
     // The ring: the 21st link overwrites slot 0.

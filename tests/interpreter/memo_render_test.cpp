@@ -142,12 +142,60 @@ TEST_F(MemoRenderTest, LinkAreaIsWhereItsTextIsDrawn) {
     EXPECT_TRUE(inked);
     EXPECT_EQ(HitTestLinks(Form1->Links, kLinksMd3, door.X + 2, door.Y + 2), 60);
     EXPECT_EQ(HitTestLinks(Form1->Links, kLinksMd3, 2, 2), -1);
-    // The 41st link of one text reuses slot 60.
+    // The 41st link of one text reuses its first slot.
     std::string many;
     for (int i = 0; i < 41; ++i) many += "@L" + std::to_string(i) + "|:x| ";
+    Form1->NextLinkMd3 = kLinksMd3.First;
     render(many, 300, 2000);
     EXPECT_EQ(Form1->Links[60].Content, "L40");
     EXPECT_EQ(Form1->Links[61].Content, "L1");
+}
+
+TEST_F(MemoRenderTest, LineBufferAndTemporaryRoomAcrossTags) {
+    constexpr int lh = 15;
+    // Where the text of a line starts; -1 for an empty line.
+    auto leftmostOn = [](const Bitmap& b, int line) {
+        for (int x = 0; x < b.width(); ++x)
+            for (int y = line * lh; y < (line + 1) * lh && y < b.height(); ++y)
+                if (marked(b, x, y, -1)) return x;
+        return -1;
+    };
+    const struct {
+        const char* text;
+        int line;          // the line that holds the last word
+        int left, right;   // the range its first ink lies in
+    } cases[] = {
+        {"a \xA7#posxy,0 b", 1, 0, 3},                    // an empty buffer adds no line
+        {"a #posxy,0 b", 1, 0, 3},                         // a full one ends its line
+        {"#mgleft,50,30 a \xA7 b \xA7 c", 2, 50, 53},      // a countdown at 0 still holds
+        {"#mgleft,50,30 a \xA7 b \xA7 c \xA7 d", 3, 0, 3},  // below 0 the margin returns
+        {"#mgleft,50,20 a \xA7 b \xA7 c", 2, 0, 3},
+        // The room kept beside a picture counts down the same way.
+        {"#fig,lamp.png,,,,20,30,left a \xA7 b \xA7 c", 2, 20, 23},
+        {"#fig,lamp.png,,,,20,30,left a \xA7 b \xA7 c \xA7 d", 3, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Bitmap& b = render(c.text);
+        const int left = leftmostOn(b, c.line);
+        EXPECT_GE(left, c.left);
+        EXPECT_LE(left, c.right);
+        EXPECT_EQ(leftmostOn(b, c.line + 1), -1);
+    }
+}
+
+TEST_F(MemoRenderTest, LinkSlotsRunOnFromMemoToMemo) {
+    TForm1& f = *Form1;
+    f.NextLinkMd3 = 98;
+    render("@a|:x| @b|:y|");
+    EXPECT_EQ(f.Links[98].Content, "a");
+    EXPECT_EQ(f.Links[99].Content, "b");
+    render("@c|:z|");
+    EXPECT_EQ(f.Links[60].Content, "c");  // after 99 the ring starts again
+    EXPECT_TRUE(f.Links[60].Active);
+    EXPECT_FALSE(f.Links[98].Active);  // the last memo's links are gone
+    EXPECT_FALSE(f.Links[99].Active);
+    EXPECT_EQ(f.NextLinkMd3, 61);
 }
 
 TEST_F(MemoRenderTest, PictureInputAndRegisters) {

@@ -41,7 +41,7 @@ TEST_F(PanelWordsTest, SettingsLinesChangeOnlyInsideTheList) {
         {"2", W("defini= 73,Não~entendi^ sim"), 73, W("Não&nbsp;entendi, sim"), W("73,Não&nbsp;entendi, sim")},
         {"1", "defini= $linha,x\xA7y", 73, "x\xA7y", "73,x\xA7y"},
         {"1", "defini= 109,fim", 109, "fim", "109,fim"},
-        {"1", "defini= 0,zero", 0, "zero", "0,zero"},
+        {"1", "defini= 0,12", 0, "12", "0,12"},
         {"1", "defini= 110,x", -1, "", W("110 <- fora da faixa válida")},
         {"1", "defini= -1,x", -1, "", W("-1 <- fora da faixa válida")},
         {"1", "defini= ,x", -1, "", W("-1 <- fora da faixa válida")},
@@ -66,6 +66,43 @@ TEST_F(PanelWordsTest, SettingsLinesChangeOnlyInsideTheList) {
     EXPECT_EQ(f.Settings.size(), 50u);
     EXPECT_EQ(traceAfterWord(), W("73 <- fora da faixa válida"));
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PanelWordsTest, AValueThatOpeningWouldRefuseIsNotWritten) {
+    TForm1& f = *Form1;
+    const struct {
+        std::string line;
+        int index;
+        bool written;
+    } cases[] = {
+        {"defini= 16,5000", SL::FontSize, false},         {"defini= 16,grande", SL::FontSize, false},
+        {"defini= 16,-1", SL::FontSize, false},           {"defini= 16,20", SL::FontSize, true},
+        {"defini= 5,", SL::RegisterCount, false},         {"defini= 5,3000000", SL::RegisterCount, false},
+        {"defini= 18,zzzzzz", SL::BgColor, false},        {"defini= 18,FFF", SL::BgColor, false},
+        {"defini= 31,", SL::MsgBgColor, false},           {"defini= 18,00ff00", SL::BgColor, true},
+        {"defini= 94,", SL::FuncColor, true},             {"defini= 94,azul", SL::FuncColor, false},
+        // Each side fits; both together would pass the pixels of a screen.
+        {"defini= 58,16384", SL::ScreenWidth, true},      {"defini= 59,16384", SL::ScreenHeight, false},
+        {"defini= 24,x", SL::VisorWidth, false},          {"defini= 73,x", SL::UnknownAnswer, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Lines before = f.Settings;
+        run({c.line, "reg= 3,depois"});
+        // The run goes on either way.
+        EXPECT_EQ(f.Registers[3], "depois");
+        f.Registers[3].clear();
+        if (c.written) {
+            EXPECT_EQ(f.Settings[static_cast<size_t>(c.index)], c.line.substr(c.line.find(',') + 1));
+        } else {
+            EXPECT_EQ(f.Settings, before);
+            EXPECT_TRUE(traced(std::string("   0: defini= ") + std::to_string(c.index) + W(" <- fora da faixa válida")));
+        }
+    }
+    // What the exit saves opens again.
+    vlines::save(advDir() + "teste.ini", f.Settings);
+    EXPECT_NO_THROW(f.LoadAdventure("teste"));
+    EXPECT_EQ(f.Setting(SL::FontSize), "20");
 }
 
 TEST_F(PanelWordsTest, VocabularyScript) {
@@ -147,7 +184,9 @@ TEST_F(PanelWordsTest, SmallWindowAdjustments) {
     EXPECT_EQ(c.Font.Color, 0x00FF00);
     EXPECT_EQ(c.Font.Name, "Courier New");
     EXPECT_EQ(c.Font.Size, 22);
-    for (const char* bad : {"telacorfnd= azul", "telacortxt= verde", "telafntalt= grande"}) exec(bad);
+    for (const char* bad : {"telacorfnd= azul", "telacortxt= verde", "telafntalt= grande", "telafntalt= 5000",
+                            "telafntalt= -2", "telacorfnd= FFF"})
+        exec(bad);
     EXPECT_EQ(c.BrushColor, 0xFF0000);
     EXPECT_EQ(c.Font.Color, 0x00FF00);
     EXPECT_EQ(c.Font.Size, 22);

@@ -81,17 +81,25 @@ TEST_F(RegistersTest, ArithmeticWrapsTruncatesAndTakesDefaults) {
     }
 }
 
-TEST_F(RegistersTest, DivisionByZeroRaisesTheDivisionErrorAndLeavesTheRegister) {
-    for (const char* line : {"reg/ 4,0", "reg: 4,0", "reg: 4,0.0", "reg: 4,-0"}) {
-        SCOPED_TRACE(line);
+TEST_F(RegistersTest, DivisionByZeroLeavesTheRegisterAndTheRunGoesOn) {
+    const struct {
+        const char* line;
+        const char* trace;
+    } cases[] = {
+        {"reg/ 4,0", "   0: reg/ 4,0"},
+        {"reg: 4,0", "   0: reg: 4,0"},
+        {"reg: 4,0.0", "   0: reg: 4,0"},
+        {"reg: 4,-0", "   0: reg: 4,0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
         reg(4) = "9";
-        EXPECT_THROW(exec(line), EDivByZero);
+        reg(6) = "before";
+        EXPECT_NO_THROW(run({c.line, "reg= 6,after"}));
         EXPECT_EQ(reg(4), "9");
+        EXPECT_EQ(reg(6), "after");
+        EXPECT_TRUE(traced(c.trace));
     }
-    // Through the runner the error ends the run.
-    reg(6) = "before";
-    EXPECT_THROW(run({"reg/ 4,0", "reg= 6,after"}), EDivByZero);
-    EXPECT_EQ(reg(6), "before");
 }
 
 TEST_F(RegistersTest, DecimalDivisionFormat) {

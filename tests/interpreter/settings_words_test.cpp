@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/colour.h"
+#include "common/errors.h"
 #include "common/settings_lines.h"
 #include "common/text.h"
 #include "interpreter/form3.h"
@@ -205,6 +206,49 @@ TEST_F(SettingsWordsTest, FontAndColourWords) {
     EXPECT_EQ(f.TextColor, "C0B0A0");
     EXPECT_EQ(f.ScreenBmp->canvas().Font.Color, vcolour::fromText("C0B0A0"));
     EXPECT_EQ(Form10->Monitor->bitmap().canvas().Font.Color, vcolour::fromText("C0B0A0"));
+}
+
+TEST_F(SettingsWordsTest, AColourThatIsNotSixHexadecimalDigitsIsTheConversionError) {
+    TForm1& f = *Form1;
+    const struct {
+        const char* mode;
+        const char* line;
+    } cases[] = {
+        {"1", "corfnd= FFF"},      {"1", "cortxt= 1234567"}, {"1", "corfnd= FFFFFFx"},
+        {"1", "cortxt= FF"},       {"3", "fonte= ,,0F0F0"}, {"3", "fonte= ,,00FF00F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        f.Modelo = c.mode;
+        f.TextColor = "C0B0A0";
+        f.BgColor = "102030";
+        f.Registers[3].clear();
+        // In the page mode the colour is converted by the message.
+        EXPECT_THROW(run({c.line, "msg= x", "reg= 3,depois"}), EConvertError);
+        EXPECT_EQ(f.Registers[3], "");
+    }
+}
+
+TEST_F(SettingsWordsTest, FontSizesOutsideTheirRangeTakeTheDefaultSize) {
+    TForm1& f = *Form1;
+    const struct {
+        const char* line;
+        int size;
+    } cases[] = {
+        {"fntsize= 20", 20},       {"fntsize= 5000", 16},   {"fntsize= 22369622", 16}, {"fntsize= -4", 16},
+        {"fntsize= 1000", 1000},   {"fonte= ,30000", 16},   {"fonte= ,2147483647", 16}, {"fonte= ,12", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        f.FontSize = 7;
+        exec(c.line);
+        EXPECT_EQ(f.FontSize, c.size);
+        EXPECT_NE(Form3->TraceLine.find(std::to_string(c.size)), std::string::npos);
+        // The memo and the message area take the size in pixels at 96 dots per inch.
+        if (std::string(c.line).rfind("fntsize", 0) == 0) {
+            EXPECT_EQ(f.MsgMd0->font().pixelSize(), (c.size * 96 + 36) / 72);
+        }
+    }
 }
 
 TEST_F(SettingsWordsTest, VariablesAndLinkParametersIntoRegisters) {

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 
 #include "common/text.h"
+#include "player/form1.h"
 #include "interpreter/form3.h"
 #include "platform/app.h"
 #include "platform/sound.h"
@@ -167,4 +168,57 @@ TEST_F(SoundWordsTest, VolumeWaveSoundsAndOpeningMusic) {
     EXPECT_TRUE(f3.Deck1.playing());
     EXPECT_EQ(f3.Deck1.volume(), 250);
     EXPECT_TRUE(f3.Deck1.notifying());
+}
+
+// Each channel holds a start-up wave of its own from creation, under the names
+// "Som1" .. "Som6"; nothing plays until a "dxsound" load has started the
+// device, and then a channel without a file of its own plays its start-up wave.
+TEST_F(SoundWordsTest, ChannelsHoldStartUpWavesThatPlayOnceTheDeviceStarted) {
+    TForm3& f3 = *Form3;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(f3.dxSons[i].Name, "Som" + std::to_string(i + 1)) << i;
+    exec("dxsound 2,on");
+    EXPECT_FALSE(f3.dxSons[1].playing());
+    EXPECT_FALSE(f3.SndChannel[1]);
+
+    exec("dxsound 1,on,rain");
+    EXPECT_TRUE(f3.dxSons[0].playing());
+    for (const char* line : {"dxsound 2,on", "dxsound 3,on,nada"}) {
+        exec(line);
+        const int ch = line[8] - '1';
+        EXPECT_TRUE(f3.dxSons[ch].playing()) << line;
+        EXPECT_TRUE(f3.SndChannel[ch]) << line;
+        EXPECT_EQ(f3.dxSons[ch].Name, "Som" + std::to_string(ch + 1)) << line;
+    }
+}
+
+// "playsnd" is the system's simple sound: one sound at a time, a new one (or a
+// click sound) replacing the one playing, and "off" stopping it.
+TEST_F(SoundWordsTest, WaveSoundsPlayOneAtATime) {
+    vtest::writeFile(advDir() + "longo1.wav", vtest::waveBytes(2000));
+    vtest::writeFile(advDir() + "longo2.wav", vtest::waveBytes(2000));
+    auto playingNow = [] {
+        int n = 0;
+        for (int ch = vsound::kReservedChannels; ch < Mix_AllocateChannels(-1); ++ch) n += vsound::channelPlaying(ch);
+        return n;
+    };
+    exec("playsnd longo1.wav");
+    EXPECT_EQ(playingNow(), 1);
+    exec("playsnd longo2.wav");
+    EXPECT_EQ(playingNow(), 1);
+    Form1->PlaySound(advDir() + "longo1.wav");
+    EXPECT_EQ(playingNow(), 1);
+    exec("playsnd off");
+    EXPECT_EQ(playingNow(), 0);
+}
+
+TEST_F(SoundWordsTest, OnlyHttpAndHttpsVideoNamesAreWebAddresses) {
+    // A name that merely holds the web marker is a file of the adventure
+    // folder: one outside it, or missing, plays nothing.
+    vtest::writeFile(programDir() + "http.mp4", "x");
+    for (const std::string& name : {"file://" + programDir() + "http.mp4", std::string("../http.mp4"),
+                                   std::string("ftp://host/http.mp4"), std::string("falta-http.mp4")}) {
+        SCOPED_TRACE(name);
+        exec("playvideo " + name);
+        EXPECT_FALSE(Form1->hasCine());
+    }
 }

@@ -6,18 +6,27 @@
 #include <QTest>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/colour.h"
+#include "common/paths.h"
 #include "common/settings_lines.h"
 #include "common/strutil.h"
 #include "interpreter/form3.h"
 #include "interpreter/host.h"
 #include "platform/app.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 #include "player/form1.h"
 #include "player/form1f.h"
 #include "tests/interpreter/interp_support.h"
+#include "tests/service_support.h"
+#include "tests/sound_files.h"
+#include "tools/form2z.h"
 
 namespace {
 
@@ -217,14 +226,35 @@ TEST_F(WaitWordsTest, BackdropAndStartedPrograms) {
     EXPECT_EQ(waited, std::vector<std::string>{"ferramenta|-a -b"});
 }
 
+TEST_F(WaitWordsTest, ABackdropPictureThatIsMissingOrOutsideSkipsTheLine) {
+    Bitmap pic(8, 6);
+    pic.fill(0x0000FF);
+    pic.saveToFile(programDir() + "fora.bmp");
+    for (const char* name : {"../fora.bmp", "falta.bmp", "/etc/x.png"}) {
+        SCOPED_TRACE(name);
+        reg(3).clear();
+        EXPECT_NO_THROW(run({std::string("fundo= ") + name, "reg= 3,depois"}));
+        EXPECT_EQ(reg(3), "depois");
+        ASSERT_NE(Form1F, nullptr);
+        EXPECT_FALSE(Form1F->isVisible());
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(WaitWordsTest, StartedProgramIsWaitedForAndEndsWithTheProgram) {
     // The real launcher: no shell, the program's own exit ends the wait.
     EXPECT_TRUE(Form3->RunAndWait("/bin/true", ""));
     EXPECT_FALSE(Form3->RunAndWait(advDir() + "nada-aqui", ""));
+    // A document goes to the desktop's program for it, never through a shell
+    // command line; the wait ends when that hand-off returns.
+    std::vector<std::string> opened;
+    vshell::setOpenHook([&opened](const std::string& f, const std::string& p) { opened.push_back(f + "|" + p); });
     vtest::writeFile(advDir() + "texto.txt", "x");
-    EXPECT_FALSE(Form3->RunAndWait(advDir() + "texto.txt", ""));  // not a program
+    EXPECT_TRUE(Form3->RunAndWait(advDir() + "texto.txt", "-x; rm -rf ~"));
+    EXPECT_EQ(opened, std::vector<std::string>{advDir() + "texto.txt|"});
+    vshell::setOpenHook({});
 
-    // Ending the program ends the wait, and the started program with it.
+    // Ending the program ends the wait.
     bool ticked = false;
     QTimer::singleShot(50, [&ticked] {
         ticked = true;
@@ -236,4 +266,76 @@ TEST_F(WaitWordsTest, StartedProgramIsWaitedForAndEndsWithTheProgram) {
     EXPECT_TRUE(ticked);
     EXPECT_LT(t.elapsed(), 3000);
     vapp::resetTerminated();
+}
+
+// "Parar tudo" and every way to quit end every kind of wait at once; a
+// program that "executar#" started goes on by itself.
+TEST_F(WaitWordsTest, StopEverythingAndQuittingEndEveryWait) {
+    vtest::SilentServer silent;
+    Form1->ServerURL = silent.root();
+    vtest::writeFile(advDir() + "longo.wav", vtest::waveBytes(3000));
+    vtest::writeFile(advDir() + "tarde.sh", "#!/bin/sh\nsleep 1.2\necho fim > \"$1\"\n");
+    std::filesystem::permissions(advDir() + "tarde.sh", std::filesystem::perms::owner_all);
+
+    const std::function<void()> stopAll = [] { Form2z->Label20Click(); };
+    const std::function<void()> closeWindow = [] { Form1->close(); };
+    const std::function<void()> endButton = [] { Form1->btFimMouseUp(); };
+    const std::function<void()> exitButton = [] { Form1->FimMouseUp(); };
+    const std::vector<std::string> waits = {"stop 5",
+                                            "break 5",
+                                            "executar# tarde.sh,{done}",
+                                            "playsnd longo.wav,on",
+                                            "dxsound 1,on,longo,off,on",
+                                            "getdata 5," + silent.root() + "x.txt",
+                                            "downlist jogos,lista.txt"};
+    struct Row {
+        const char* way;
+        std::function<void()> act;
+        std::string line;
+    };
+    std::vector<Row> rows;
+    for (const std::string& w : waits) {
+        rows.push_back({"parar tudo", stopAll, w});
+        rows.push_back({"fechar a janela", closeWindow, w});
+    }
+    rows.push_back({"botão fim", endButton, "stop 5"});
+    rows.push_back({"botão sair", exitButton, "executar# tarde.sh,{done}"});
+
+    std::vector<std::string> done;
+    for (const Row& r : rows) {
+        std::string line = r.line;
+        if (const size_t at = line.find("{done}"); at != std::string::npos) {
+            done.push_back(advDir() + "fim" + std::to_string(done.size()) + ".txt");
+            line.replace(at, 6, done.back());
+        }
+        SCOPED_TRACE(std::string(r.way) + ": " + line);
+        Form1->LastKey = 0;
+        Form1->MouseButton.clear();
+        // Timed from the act: the start of the wait (a sound device opening) may be slow.
+        QElapsedTimer sinceAct;
+        QTimer::singleShot(50, [&sinceAct, &r] {
+            sinceAct.start();
+            r.act();
+        });
+        // Should a wait not end, a key ends it later, so that the failure shows.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [] { Form1->LastKey = 'K'; });
+        rescue.start(3000);
+        exec(line);
+        ASSERT_TRUE(sinceAct.isValid());
+        EXPECT_LT(sinceAct.elapsed(), 600);
+        for (auto& c : Form3->dxSons) c.stop();
+        for (bool& busy : Form3->SndChannel) busy = false;
+        vsound::haltWaves();
+        vapp::resetTerminated();
+    }
+    // The started programs ran on to their end.
+    QElapsedTimer t;
+    t.start();
+    auto allDone = [&done] {
+        return std::all_of(done.begin(), done.end(), [](const std::string& f) { return vpath::fileExists(f); });
+    };
+    while (!allDone() && t.elapsed() < 3000) QTest::qWait(20);
+    EXPECT_TRUE(allDone());
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include "common/strutil.h"
 #include "common/text.h"
+#include "platform/app.h"
 #include "player/form1.h"
 #include "tests/support.h"
 
@@ -42,6 +45,9 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     bool hang = false;  // read the request and never answer
+    // When set, the body goes out in pieces of this many bytes, gapMs apart.
+    size_t pieceBytes = 0;
+    int gapMs = 0;
 };
 
 // A one-connection-at-a-time HTTP server on 127.0.0.1 in a thread of the test.
@@ -130,8 +136,26 @@ private:
         }
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
         for (const auto& [n, v] : reply.headers) out += n + ": " + v + "\r\n";
-        out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-        ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
+        out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (reply.pieceBytes == 0) {
+            out += reply.body;
+            sendAll(c, out);
+            return;
+        }
+        if (!sendAll(c, out)) return;
+        for (size_t p = 0; p < reply.body.size() && !stop_; p += reply.pieceBytes) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.gapMs));
+            if (!sendAll(c, reply.body.substr(p, reply.pieceBytes))) return;
+        }
+    }
+    // False once the client has gone.
+    bool sendAll(int c, const std::string& bytes) {
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::send(c, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
     }
 
     std::function<Reply(const Request&)> handler_;
@@ -345,6 +369,246 @@ TEST(HttpTest, GetToFileWritesOnlyOnSuccess) {
     EXPECT_EQ(vtest::readFile(dir.path() + "jogo.txt"), std::string("linha 1\r\n\x00\xA7", 11));
     EXPECT_THROW(http.getToFile(server.url("/falta.txt"), dir.path() + "falta.txt"), EHttpError);
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "falta.txt"));
+}
+
+namespace {
+
+// The folder holds exactly these files: no temporary of a failed download.
+bool onlyFiles(const std::string& dir, const std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found == names;
+}
+
+}  // namespace
+
+// A slow server: the overall limit ends a text at its time, and a file at a
+// time that grows with the bytes received.
+TEST(HttpTest, OverallTimeLimitOfTextsAndFiles) {
+    struct Case {
+        const char* what;
+        bool file;
+        size_t size, piece;
+        int gapMs;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"text, a byte every 20 ms", false, 200, 1, 20, false},
+        {"file, a byte every 20 ms", true, 200, 1, 20, false},
+        {"text, 16 KiB every 40 ms", false, 256 * 1024, 16 * 1024, 40, false},
+        {"file, 16 KiB every 40 ms", true, 256 * 1024, 16 * 1024, 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestServer server([&c](const Request&) {
+            Reply r = ok(std::string(c.size, 'x'));
+            r.pieceBytes = c.piece;
+            r.gapMs = c.gapMs;
+            return r;
+        });
+        vtest::TempDir dir;
+        HttpClient http;
+        http.TotalTimeoutMs = 300;
+        http.FileBytesPerSecond = 64 * 1024;
+        bool failed = false;
+        const double s = secondsOf([&] {
+            try {
+                if (c.file)
+                    http.getToFile(server.url("/f"), dir.path() + "f.bin");
+                else
+                    EXPECT_EQ(http.get(server.url("/t")).size(), c.size);
+            } catch (const EHttpError&) {
+                failed = true;
+            }
+        });
+        EXPECT_EQ(failed, !c.ok);
+        if (!c.ok) {
+            EXPECT_GE(s, 0.25);
+            EXPECT_LT(s, 1.5);
+        }
+        EXPECT_TRUE(onlyFiles(dir.path(), c.file && c.ok ? std::vector<std::string>{"f.bin"} : std::vector<std::string>{}));
+    }
+}
+
+// While a request waits, the windows get their events; "stop everything" and
+// the program's end end it at once. A request begun once the program is
+// ending still goes out (the leave at the end).
+TEST(HttpTest, RequestKeepsEventsGoingAndEndsAtStopOrProgramEnd) {
+    TestServer server([](const Request& r) {
+        if (r.target == "/fim") return ok("fim");
+        Reply slow = ok(std::string(100, 'x'));
+        slow.pieceBytes = 1;
+        slow.gapMs = 20;
+        return slow;
+    });
+    const std::pair<const char*, std::function<void()>> ends[] = {{"stop everything", [] { vapp::stopWaits(); }},
+                                                                  {"program end", [] { vapp::terminate(); }}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.first);
+        HttpClient http;
+        bool fired = false;
+        QTimer::singleShot(50, [&fired, &e] {
+            fired = true;
+            e.second();
+        });
+        const double s = secondsOf([&] { EXPECT_THROW(http.get(server.url("/lento")), EHttpError); });
+        EXPECT_TRUE(fired);
+        EXPECT_LT(s, 1.0);
+    }
+    HttpClient last;
+    EXPECT_EQ(last.get(server.url("/fim")), "fim");
+    vapp::resetTerminated();
+}
+
+// A reply's size, once decoded, has a limit; past it the request fails and
+// nothing is kept. A small gzip reply may unpack to far more than it.
+TEST(HttpTest, DecodedRepliesHaveASizeLimit) {
+    const std::string bomb = gzipped(std::string(16u << 20, 'a'));
+    ASSERT_LT(bomb.size(), 100u * 1024);
+    enum Kind { Text, File, Post };
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::string body;
+        size_t limit;  // 0: the client's own
+        bool ok;
+        int extraHeaders = 0;
+    };
+    const std::vector<Case> cases = {
+        {"gzip bomb as a text", Text, bomb, 0, false},
+        {"gzip bomb as a file", File, bomb, 1u << 20, false},
+        {"text at its limit", Text, std::string(1000, 'x'), 1000, true},
+        {"text past its limit", Text, std::string(1001, 'x'), 1000, false},
+        {"file at its limit", File, std::string(1000, 'x'), 1000, true},
+        {"file past its limit", File, std::string(1001, 'x'), 1000, false},
+        {"reply to a form past its limit", Post, std::string(1001, 'x'), 1000, false},
+        {"headers without end", Text, "x", 0, false, 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestServer server([&c](const Request&) {
+            Reply r = ok(c.body);
+            if (c.body.compare(0, 2, "\x1f\x8b") == 0) r.headers.emplace_back("Content-Encoding", "gzip");
+            for (int i = 0; i < c.extraHeaders; ++i)
+                r.headers.emplace_back("X-Enchimento-" + std::to_string(i), std::string(100, 'e'));
+            return r;
+        });
+        vtest::TempDir dir;
+        HttpClient http;
+        http.setHeader("Accept-Encoding", "gzip, deflate");
+        if (c.limit) http.MaxReplyBytes = http.MaxFileBytes = c.limit;
+        bool failed = false;
+        try {
+            // Compared, not printed: a failure would print megabytes.
+            if (c.kind == File)
+                http.getToFile(server.url("/f"), dir.path() + "f.bin");
+            else if (c.kind == Post)
+                EXPECT_TRUE(http.postMultipart(server.url("/p"), {{"Txt", "x", "", ""}}) == c.body);
+            else
+                EXPECT_TRUE(http.get(server.url("/t")) == c.body);
+        } catch (const EHttpError&) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, !c.ok);
+        EXPECT_TRUE(onlyFiles(dir.path(), c.kind == File && c.ok ? std::vector<std::string>{"f.bin"} : std::vector<std::string>{}));
+    }
+}
+
+// Whatever ends a request, even a failure while its reply is being kept (an
+// exhausted memory), the same client's next request works.
+TEST(HttpTest, TheClientWorksAgainAfterEveryKindOfFailure) {
+    TestServer server([](const Request& r) {
+        if (r.target == "/grande") return ok(std::string(2000, 'g'));
+        if (r.target == "/erro") {
+            Reply e = ok("erro");
+            e.status = 500;
+            e.reason = "Internal Server Error";
+            return e;
+        }
+        if (r.target == "/lento") {
+            Reply slow = ok(std::string(100, 'x'));
+            slow.pieceBytes = 1;
+            slow.gapMs = 20;
+            return slow;
+        }
+        return ok("ok");
+    });
+    HttpClient http;
+    http.MaxReplyBytes = 1000;
+    http.TotalTimeoutMs = 200;
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"memory exhausted while keeping the reply",
+         [&] {
+             vhttp::setReceiveHook([](size_t) { throw std::bad_alloc(); });
+             EXPECT_THROW(http.get(server.url("/ok")), std::bad_alloc);
+             vhttp::setReceiveHook({});
+         }},
+        {"reply too large", [&] { EXPECT_THROW(http.get(server.url("/grande")), EHttpError); }},
+        {"time limit", [&] { EXPECT_THROW(http.get(server.url("/lento")), EHttpError); }},
+        {"error status", [&] { EXPECT_THROW(http.get(server.url("/erro")), EHttpError); }},
+    };
+    for (const auto& [what, fail] : failures) {
+        SCOPED_TRACE(what);
+        fail();
+        EXPECT_EQ(http.get(server.url("/ok")), "ok");
+    }
+}
+
+// A reply whose first header line continues a line before it (an obsolete
+// fold) after an earlier reply on the same client: nothing of the earlier
+// transfer's headers is touched, and the client goes on.
+TEST(HttpTest, AFoldedFirstHeaderAfterAnEarlierReply) {
+    TestServer server([](const Request& r) {
+        Reply x = ok("ok");
+        if (r.target == "/dobrado")
+            x.headers = {{" dobrado", std::string(20, 'd')}};
+        else
+            x.headers = {{"X-Primeiro", std::string(40, 'p')}};
+        return x;
+    });
+    HttpClient http;
+    EXPECT_EQ(http.get(server.url("/um")), "ok");
+    try {
+        http.get(server.url("/dobrado"));
+    } catch (const EHttpError&) {
+        // Refused or taken: either is fine; reading freed memory is not.
+    }
+    EXPECT_EQ(http.get(server.url("/um")), "ok");
+}
+
+// Each request has an easy handle of its own; the cookies a reply sets still
+// go with the client's next request.
+TEST(HttpTest, CookiesCarryOverToTheNextRequest) {
+    TestServer server([](const Request&) {
+        Reply x = ok("ok");
+        x.headers = {{"Set-Cookie", "sessao=abc; Path=/"}};
+        return x;
+    });
+    HttpClient http;
+    http.get(server.url("/entra"));
+    http.get(server.url("/volta"));
+    const auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 2u);
+    EXPECT_EQ(reqs[0].count("Cookie"), 0);
+    EXPECT_EQ(reqs[1].header("Cookie"), "sessao=abc");
+}
+
+// A request made by an event handler while another request of the same
+// client waits: both replies arrive.
+TEST(HttpTest, ARequestMadeWhileAnotherWaitsOnTheSameClient) {
+    TestServer server([](const Request& r) {
+        if (r.target != "/lento") return ok("rapido");
+        Reply slow = ok(std::string(10, 'x'));
+        slow.pieceBytes = 1;
+        slow.gapMs = 30;
+        return slow;
+    });
+    HttpClient http;
+    std::string inner;
+    QTimer::singleShot(50, [&] { inner = http.get(server.url("/rapido")); });
+    EXPECT_EQ(http.get(server.url("/lento")), std::string(10, 'x'));
+    EXPECT_EQ(inner, "rapido");
 }
 
 // The main window's request headers, as the web service receives them.

@@ -28,9 +28,13 @@ protected:
     }
     void start(const std::string& mode) {
         TForm1& f = *Form1;
-        // As the author sets it on the settings page; the start script lays the mode out.
-        f.Settings[SL::DisplayMode] = mode;
-        f.Modelo = mode;
+        // As the author chooses it: the settings line, read when the adventure opens.
+        const std::string ini = f.AdvDir + "demo.ini";
+        Lines settings = vlines::load(ini);
+        settings[SL::DisplayMode] = mode;
+        vlines::save(ini, settings);
+        f.LoadAdventure("demo");
+        f.Abok0->show();
         f.RunScript(f.IniScp, -1);
     }
     // Types into the real command line, key by key, and presses Enter.
@@ -73,13 +77,14 @@ protected:
     std::string saved(const std::string& ext) const {
         return vtest::readFile(Form1->AdvDir + "demo" + ext);
     }
-    // The screen shows the room's picture: a pixel of the file where no link text lies.
-    bool showsPicture(const std::string& file) const {
+    // The screen shows a picture at (left, top): one of its pixels where no link text lies.
+    bool showsPicture(const std::string& file, int left = 0, int top = 0, int x = 400, int y = 20) const {
         Bitmap pic(1, 1);
         pic.loadFromFile(Form1->AdvDir + file);
-        const int x = 580, y = 20;
-        return Form1->ScreenBmp->canvas().pixel(x, y) == pic.canvas().pixel(x, y);
+        return Form1->ScreenBmp->canvas().pixel(left + x, top + y) == pic.canvas().pixel(x, y);
     }
+    // The trapdoor's middle: closed and open rooms differ there.
+    bool showsRoom(const std::string& file) const { return showsPicture(file, 0, 0, 360, 170); }
     // The trace lines that report a fault of the adventure, and the error reports.
     std::string faults() const {
         std::string r;
@@ -108,7 +113,9 @@ TEST_F(DemoAdventureTest, PlayedThroughInModeOneByClicksAndTypedCommands) {
     // The house door on the picture leads north.
     clickArea("sala");
     EXPECT_EQ(f.Posic, "sala");
-    EXPECT_TRUE(showsPicture("sala.png"));
+    EXPECT_TRUE(showsRoom("sala.png"));
+    // The key lies drawn on the table.
+    EXPECT_TRUE(showsPicture("chave.png", 216, 96, 24, 12));
     EXPECT_NE(message().find(W("Sobre a mesa há uma chave")), std::string::npos) << message();
 
     // The trapdoor is locked without the key.
@@ -126,6 +133,8 @@ TEST_F(DemoAdventureTest, PlayedThroughInModeOneByClicksAndTypedCommands) {
     EXPECT_EQ(f.Registers[10], "aberto");
     EXPECT_EQ(f.ExitDown, "porao");
     EXPECT_NE(saved(".rgs").find("aberto"), std::string::npos);
+    // The room's picture shows the trapdoor open.
+    EXPECT_TRUE(showsRoom("sala2.png"));
 
     clickArea("porao");
     EXPECT_EQ(f.Posic, "porao");
@@ -158,6 +167,7 @@ TEST_F(DemoAdventureTest, PlayedThroughInModeTwoByPageLinks) {
     EXPECT_EQ(f.Posic, "sala");
     EXPECT_NE(page().find(W("Sobre a mesa há uma chave")), std::string::npos) << page();
     EXPECT_NE(page().find("href=Scp=pegar>Pegar"), std::string::npos) << page();
+    EXPECT_NE(page().find("<img src=" + f.AdvURL + "chavep.png"), std::string::npos) << page();
 
     f.WebBNavigateComplete2(base + "Scp=abrir");
     EXPECT_NE(page().find(W("O alçapão está trancado")), std::string::npos) << page();
@@ -166,6 +176,7 @@ TEST_F(DemoAdventureTest, PlayedThroughInModeTwoByPageLinks) {
     EXPECT_NE(page().find(W("A chave está com você")), std::string::npos);
     f.WebBNavigateComplete2(base + "Scp=abrir");
     EXPECT_NE(page().find("href=Scp=porao>"), std::string::npos) << page();
+    EXPECT_NE(page().find(f.AdvURL + "sala2.png"), std::string::npos) << page();
     f.WebBNavigateComplete2(base + "Scp=porao");
     EXPECT_EQ(f.Posic, "porao");
     EXPECT_NE(page().find(f.AdvURL + "porao.png"), std::string::npos);

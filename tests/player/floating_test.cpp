@@ -177,6 +177,43 @@ TEST_F(FloatingTest, ShapeIsCutToThePictureAfterTheRun) {
     EXPECT_TRUE(Form15->isHidden());
 }
 
+TEST_F(FloatingTest, AWindowCutToNothingComesBackWithANewDefinitionOrPicture) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> lines;  // after the cut that left nothing
+        bool cutAgain;                   // the new picture is cut at the run's end
+    };
+    const std::vector<Case> cases = {
+        {"a new definition", {"janela= 2,furo.png,0,0,,,*"}, true},
+        {"a new picture", {"janela= 2,clear,0,0,8,8,FF0000", "janela= 2,refresh"}, false},
+        {"a drawing that reaches it after the run", {"janela= 2,clear,0,0,8,8,FF0000"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("janela= 2,vazio.png,0,0,,,*");
+        exec("janela= 2,on");
+        presentFloatingWindows();
+        ASSERT_TRUE(Form15->isHidden());
+        // The same picture again keeps it hidden.
+        exec("janela= 2,refresh");
+        exec("janela= 2,on");
+        EXPECT_TRUE(Form15->isHidden());
+        for (const char* l : c.lines) exec(l);
+        exec("janela= 2,on");
+        EXPECT_FALSE(Form15->isHidden());
+        presentFloatingWindows();
+        EXPECT_FALSE(Form15->isHidden());
+        if (c.cutAgain) {
+            EXPECT_TRUE(Form15->mask().contains(QPoint(0, 0)));
+            EXPECT_FALSE(Form15->mask().contains(QPoint(12, 12)));
+        } else {
+            // No cut was asked for: the whole picture shows.
+            EXPECT_TRUE(Form15->mask().isEmpty());
+        }
+        exec("janela= 2,off");
+    }
+}
+
 TEST_F(FloatingTest, ClicksRunScriptsAndTheWindowIsDragged) {
     exec("janela= 2,nada.png,0,0,100,60");
     exec("janela= 2,prt,Abrir,abre,10,10,30,20");

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "common/colour.h"
+#include "common/paths.h"
 #include "graphic/form17.h"
 #include "interpreter/form3.h"
 #include "platform/app.h"
@@ -187,7 +188,8 @@ TEST_F(LinksTest, PressDrawsThePressedPictureAndReleaseTheContent) {
 
     press(f.Tela, {12, 12});
     EXPECT_EQ(f.Tela->bitmap().canvas().pixel(29, 29), kRed);
-    EXPECT_EQ(sounds, std::vector<std::string>{"clique.wav"});
+    // A name without a folder is the open adventure's file.
+    EXPECT_EQ(sounds, std::vector<std::string>{vpath::resolve(Form1->AdvDir + "clique.wav")});
     release(f.Tela, {12, 12});
     EXPECT_EQ(f.Tela->bitmap().canvas().pixel(29, 29), kGreen);
     EXPECT_EQ(opened, std::vector<std::string>{"http://exemplo.com/a?b=1|"});
@@ -291,7 +293,8 @@ TEST_F(LinksTest, ClickScriptRunsFirstThenTheHoveredAreaAnswersThePress) {
     press(f.Tela, {12, 12});
     EXPECT_TRUE(traced("Executando script: clique.scp"));
     EXPECT_FALSE(f.Links[3].Active);
-    EXPECT_EQ(sounds, std::vector<std::string>{"clique.wav"});
+    // A name without a folder is the open adventure's file.
+    EXPECT_EQ(sounds, std::vector<std::string>{vpath::resolve(Form1->AdvDir + "clique.wav")});
     EXPECT_EQ(f.Tela->bitmap().canvas().pixel(29, 29), kRed);
     release(f.Tela, {12, 12});
     EXPECT_EQ(f.Script, "alvo");

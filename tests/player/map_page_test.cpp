@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "common/colour.h"
 #include "common/errors.h"
@@ -76,6 +77,34 @@ TEST_F(MapPageTest, ShowingTheMapPlacesTheMarkerAndTheScroll) {
     EXPECT_EQ(f.Sbc1->horizontalScrollBar()->value(), 70);
     EXPECT_FALSE(f.DragOn);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MapPageTest, TheMarkerStaysOnItsPlaceOfTheMapWhenTheMapScrolls) {
+    TForm1& f = *Form1;
+    showMap();
+    QScrollBar* h = f.Sbc1->horizontalScrollBar();
+    QScrollBar* v = f.Sbc1->verticalScrollBar();
+    const QPoint onMap = f.Voce->pos() + QPoint(h->value(), v->value());
+    const struct {
+        const char* how;
+        std::function<void()> scroll;
+    } cases[] = {
+        {"drag", [&] { drag(f.MapJog, {200, 200}, {230, 180}); }},
+        {"scroll bars", [&] {
+             h->setValue(h->value() + 45);
+             v->setValue(v->value() + 15);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QPoint scroll(h->value(), v->value());
+        c.scroll();
+        ASSERT_NE(QPoint(h->value(), v->value()), scroll);  // the map did scroll
+        EXPECT_EQ(f.Voce->pos() + QPoint(h->value(), v->value()), onMap);
+    }
+    // Showing the page again puts the marker at its stored place.
+    f.ShowMapView();
+    EXPECT_EQ(f.Voce->pos(), QPoint(30, 40));
 }
 
 TEST_F(MapPageTest, MarkerDragRewritesTheLastPosmapLineOnlyWhileEditing) {

@@ -8,6 +8,8 @@
 
 #include "common/colour.h"
 #include "common/errors.h"
+#include "common/numbers.h"
+#include "common/strutil.h"
 #include "interpreter/form3.h"
 #include "platform/app.h"
 #include "player/form1.h"
@@ -28,6 +30,9 @@ protected:
                      {"sala", "reg= 9,sala\r\n"},           {":fim", "reg= 9,dois pontos\r\n"},
                      {"vocab", "PEGAR LAMPADA|pegar\r\n"},
                      {"m4", "setmode= 4,640,420\r\nclick bola.bmp,alvo,10,20,30,40\r\n"},
+                     {"pede", "setmode= 4,320,210\r\ninput 12,10,10,,,depois\r\n"},
+                     {"pede2", "setmode= 4,320,210\r\ninput 12,10,10,,,pergunta\r\n"},
+                     {"pergunta", "inptcmd= 7,0,0,200,30,depois\r\n"},
                      {"m4b", "setmode= 4,320,210\r\nclick bola.bmp,alvo,10,20,30,40\r\n"}};
         open(a);
         Bitmap ball(6, 6);
@@ -232,4 +237,198 @@ TEST_F(MonitorTest, ObjectViewerScrollsAndItsLinksRunScriptsByName) {
     l.Link = ":fim";
     click(Form10->moImg, {20, 15});
     EXPECT_EQ(f.Registers[9], "dois pontos");
+}
+
+// --- Input, legend and input look in display mode "4" ------------------------------
+
+TEST_F(MonitorTest, InputShowsTheMonitorsLineAndEnterKeepsTheRegisterOnOneLine) {
+    TForm1& f = *Form1;
+    f.Registers[12] = "a\xA7" "b";
+    f.RunScript("pede", -1);
+    ASSERT_TRUE(Form10->isVisible());
+    QPlainTextEdit* line = Form10->Inpt4;
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(f.InputReg->isHidden());
+    EXPECT_EQ(line->toPlainText(), QStringLiteral("a\nb"));  // the several-line form
+    EXPECT_EQ(line->geometry(), QRect(z(10), z(10), z(100), z(30)));
+    EXPECT_EQ(Form10->focusWidget(), line);
+    EXPECT_FALSE(Form10->CommandMode);
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(f.Registers[12], "a\xA7" "b");
+    EXPECT_TRUE(line->isHidden());
+    EXPECT_EQ(f.Registers[9], "depois");
+    // On a dark page the line keeps a memo's white with black text.
+    f.BgColor = "33281E";
+    exec("setmode= 4,320,210");
+    exec("input 12,10,10");
+    EXPECT_EQ(line->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(line->palette().color(QPalette::Text), QColor(0, 0, 0));
+    const QImage shown = line->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(shown.width() - 5, shown.height() / 2)), QColor(255, 255, 255));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MonitorTest, TheEnterThatStoresAValueIsNoCommandForTheScriptItRuns) {
+    TForm1& f = *Form1;
+    f.RunScript("pede2", -1);
+    f.Posic = "sala";
+    f.Registers[9].clear();
+    QPlainTextEdit* line = Form10->Inpt4;
+    line->clear();
+    QTest::keyClicks(line, "ana");
+    QTest::keyClick(line, Qt::Key_Return);  // stores, then the script asks for a command
+    EXPECT_EQ(f.Registers[12], "ana");
+    EXPECT_TRUE(Form10->CommandMode);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(f.Registers[9], "");  // the place did not run again
+    QTest::keyClicks(line, "pegar lampada");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(f.Registers[9], "pegar");
+}
+
+TEST_F(MonitorTest, InputWordsSetTheCommandModeAndOffHidesBothBoxes) {
+    TForm1& f = *Form1;
+    f.RunScript("m4", -1);
+    QPlainTextEdit* line = Form10->Inpt4;
+    const struct {
+        const char* line;
+        bool shown, command;
+    } steps[] = {
+        {"inptcmd= 7,0,0,200,30,depois", true, true},
+        {"input 7", true, false},
+        {"inptcmd= 7", true, true},
+        {"input off", false, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.line);
+        exec(s.line);
+        EXPECT_EQ(line->isVisible(), s.shown);
+        EXPECT_EQ(Form10->CommandMode, s.command);
+        EXPECT_TRUE(f.InputReg->isHidden());
+    }
+    // A command typed after "inptcmd=" is looked up.
+    exec("inptcmd= 7,0,0,200,30,depois");
+    QTest::keyClicks(line, "pegar lampada");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(f.Registers[7], "pegar");
+    EXPECT_EQ(f.Registers[9], "pegar");
+    // "input off" hides the main window's box as well.
+    f.InputReg->show();
+    line->show();
+    exec("input off");
+    EXPECT_TRUE(f.InputReg->isHidden());
+    EXPECT_TRUE(line->isHidden());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MonitorTest, ALineOfBlanksIsLookedUpAsACommand) {
+    TForm1& f = *Form1;
+    f.RunScript("m4", -1);
+    f.Posic = "sala";
+    const struct {
+        const char* typed;
+        const char* reg7;  // the register of the input
+        const char* ran;   // register 9: the script that ran
+    } cases[] = {
+        {"", "x", "sala"},       // an empty line repeats the place
+        {"   ", "", "depois"},   // blanks: not in the vocabulary
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.typed + "'");
+        exec("inptcmd= 7,0,0,200,30,depois");
+        f.Registers[7] = "x";
+        f.Registers[9].clear();
+        QTest::keyClicks(Form10->Inpt4, c.typed);
+        QTest::keyClick(Form10->Inpt4, Qt::Key_Return);
+        EXPECT_EQ(f.Registers[7], c.reg7);
+        EXPECT_EQ(f.Registers[9], c.ran);
+    }
+}
+
+TEST_F(MonitorTest, LegendAndInputLookGoToTheMonitorAtItsZoom) {
+    TForm1& f = *Form1;
+    f.RunScript("m4b", -1);
+    exec("legenda= Hello,10,20,300,40,Arial,18,FFFF00,FFFF00");
+    QLabel* legend = Form10->Legda;
+    QLabel* shadow = Form10->Sombra;
+    EXPECT_EQ(legend->text(), QStringLiteral("Hello"));
+    EXPECT_TRUE(legend->isVisible());
+    EXPECT_EQ(legend->geometry(), QRect(z(10), z(20), z(300), z(40)));
+    // The Monitor's shadow is offset even in the legend's own colour.
+    EXPECT_EQ(shadow->geometry(), QRect(z(10) - 2, z(20) + 2, z(300), z(40)));
+    EXPECT_EQ(legend->font().pixelSize(), vnum::fontPixels(z(18)));
+    EXPECT_EQ(legend->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_TRUE(vstr::endsWith(Form3->TraceLine, "Hello,10,20,Arial,18,18,FFFF00,FFFF00"));
+    EXPECT_TRUE(f.Legda->text().isEmpty());
+    exec("subtitle= Hi,0,0,10,10,Arial,x");  // a bad size is 1, unscaled
+    EXPECT_EQ(legend->font().pixelSize(), vnum::fontPixels(1));
+
+    exec("inptdef= Arial,FFFFFF,000000,14,1,Bi,up,0");
+    const QPlainTextEdit* line = Form10->Inpt4;
+    EXPECT_TRUE(line->font().bold());
+    EXPECT_FALSE(line->font().italic());
+    EXPECT_EQ(line->font().pixelSize(), vnum::fontPixels(z(14)));
+    EXPECT_EQ(line->frameShape(), QFrame::Box);
+    EXPECT_EQ(line->palette().color(QPalette::Base), QColor(255, 255, 255));
+    EXPECT_EQ(line->palette().color(QPalette::Text), QColor(0, 0, 0));
+    EXPECT_TRUE(f.MonInputUpper);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MonitorTest, MemoInputBoxGoesIntoTheMonitorsViewer) {
+    TForm1& f = *Form1;
+    f.RunScript("m4", -1);
+    f.Memo3 = {"nome: #input,12,,5,0,100,20 fim"};
+    exec("memo $");
+    QPlainTextEdit* box = f.InputReg;
+    EXPECT_EQ(box->parentWidget(), Form10->moSbx);
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_EQ(box->geometry(), QRect(5, 0, 100, 20));
+    EXPECT_EQ(f.MonInputReg, 12);
+    // The input instruction of another mode finds it back on the panel notebook.
+    f.Modelo = "1";
+    exec("input 3,10,20");
+    EXPECT_EQ(box->parentWidget(), f.Abok0->page("0"));
+    EXPECT_EQ(box->geometry(), QRect(10, 20, 100, 30));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MonitorTest, AMissingPressedPictureDrawsNothingAndSaysNothing) {
+    TForm1& f = *Form1;
+    f.RunScript("m4", -1);
+    for (QWidget* box : {Form10->moSbx, f.moSbx}) {
+        box->setGeometry(0, 0, 200, 200);
+        box->show();
+    }
+    for (Picture* content : {Form10->moImg, f.moImg}) {
+        content->setGeometry(0, 0, 190, 400);
+        content->bitmap().setSize(190, 400);
+        content->bitmap().fill(clWhite);
+    }
+    const struct {
+        Picture* surface;
+        int slot;
+    } cases[] = {{Form10->Monitor, 3}, {Form10->moImg, 62}, {f.moImg, 63}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        TLink& l = f.Links[c.slot];
+        l = TLink();
+        l.Active = true;
+        l.X = 300;
+        l.Y = 100;
+        l.Width = 20;
+        l.Height = 20;
+        l.PressedImg = "falta.bmp";
+        l.Content = "falta.jpg";
+        l.Link = "alvo";
+        if (c.surface != Form10->Monitor) l.X = 100;
+        const TColor before = c.surface->bitmap().canvas().pixel(l.X + 5, 105);
+        const QPoint at(l.X + 5, 105);
+        f.Registers[9].clear();
+        errors.clear();
+        click(c.surface, at);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(c.surface->bitmap().canvas().pixel(at.x(), at.y()), before);
+        EXPECT_EQ(f.Registers[9], "alvo");  // the click goes on to its link
+    }
 }

@@ -8,7 +8,9 @@
 #include "common/colour.h"
 #include "interpreter/form3.h"
 #include "platform/app.h"
+#include "platform/keys.h"
 #include "player/form1.h"
+#include "player/frame_editor.h"
 #include "tests/interpreter/interp_support.h"
 
 class ObjectViewerTest : public InterpTest {
@@ -121,4 +123,25 @@ TEST_F(ObjectViewerTest, PageOfModeThreeRunsItsLinksAsScriptNames) {
     send(f.Tela3, QEvent::MouseButtonPress, {200, 200}, Qt::LeftButton);
     send(f.Tela3, QEvent::MouseButtonRelease, {200, 200}, Qt::NoButton);
     EXPECT_EQ(f.Registers[9], "");
+}
+
+TEST_F(ObjectViewerTest, WhileThePagesFrameIsUpAClickRunsNothingAndAMoveWithoutCtrlEndsIt) {
+    TForm1& f = *Form1;
+    f.Abok1->setActivePage("3");
+    f.Tela3->setGeometry(5, 5, 300, 300);
+    f.Tela3->bitmap().setSize(300, 300);
+    area(70, 10, 10, 40, 40, "alvo");
+    f.Shp3a->setGeometry(200, 200, 40, 40);
+    for (FrameShape* shape : {f.Shp3a, f.Shp3b, f.Shp1a}) shape->show();
+    // With Ctrl held the author is still at the frame: the page runs nothing.
+    vkeys::setHeld(vkeys::Ctrl, true);
+    click(f.Tela3, {20, 30});
+    vkeys::setHeld(vkeys::Ctrl, false);
+    EXPECT_FALSE(f.Shp3a->isHidden());
+    EXPECT_EQ(f.Registers[9], "");
+    // A move without Ctrl puts every frame away; then the page clicks again.
+    send(f.Tela3, QEvent::MouseMove, {20, 30}, Qt::NoButton);
+    for (FrameShape* shape : {f.Shp3a, f.Shp3b, f.Shp1a}) EXPECT_TRUE(shape->isHidden());
+    click(f.Tela3, {20, 30});
+    EXPECT_EQ(f.Registers[9], "alvo");
 }

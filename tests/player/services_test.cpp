@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "common/paths.h"
 #include "common/settings_lines.h"
 #include "common/text.h"
+#include "platform/app.h"
 #include "platform/shell.h"
 #include "platform/sound.h"
 #include "player/form1.h"
@@ -98,6 +100,18 @@ TEST_F(ServicesTest, PlaySoundPlaysUnlessSwitchedOffOrUnnamed) {
     Form1->PlaySound("nada.wav");
     EXPECT_EQ(played.size(), 2u);
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ServicesTest, ASoundNamedWithoutAFolderIsTheOpenAdventuresOwn) {
+    vtest::writeAdventure(programDir(), {});
+    vtest::writeFile(programDir() + "teste/clk3.wav", waveBytes());
+    vapp::guarded([] { Form1->LoadAdventure("teste"); });
+    Form1->SetSetting(SL::SoundsOff, "");
+    Form1->PlaySound("clk3.wav");
+    Form1->PlaySound("../clk3.wav");  // never outside the adventure folder
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0], vpath::resolve(programDir() + "teste/clk3.wav"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST(ServicesSound, PlayWaveStartsARealWaveAndIgnoresMissingOnes) {

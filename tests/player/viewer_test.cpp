@@ -30,7 +30,7 @@ protected:
         vtest::AdventureSpec a;
         a.settings = {{26, "1"}};
         a.scripts = {{"rumo", "reg= 9,rumo\r\n"}, {"giro", "reg= 9,giro\r\n"}, {"norte", "reg= 9,norte\r\n"},
-                     {"oeste", "reg= 9,oeste\r\n"}};
+                     {"oeste", "reg= 9,oeste\r\n"}, {"outro", "' not run\r\nreg= 11,outro\r\n"}};
         open(a);
         TForm1& f = *Form1;
         f.Modelo = "1";
@@ -265,17 +265,57 @@ TEST_F(ViewerTest, TickKeepsTheWaitingRunsLinesAndRunsItsLabel) {
     exec("visor 360,0,0,400,100,pano.bmp,,20");
     f.Registers[21] = "rumo";  // the heading script
     f.VisorLabel = "tique";
-    const Lines running = {"pausa 5", "fim", ":tique", "reg= 10,#20"};
-    f.ScriptLines = running;
-    f.ScriptLine = 0;  // a run waits at its pause
-    f.ViewX = 500;
-    f.DxVisor.setEnabled(true);
-    f.DxVisor.tick();
-    EXPECT_EQ(f.Registers[9], "rumo");
-    EXPECT_EQ(f.Registers[10], "1");
-    ASSERT_EQ(f.ScriptLines.size(), running.size());
-    for (size_t i = 0; i < running.size(); ++i) EXPECT_EQ(f.ScriptLines[i], running[i]);
-    EXPECT_EQ(f.ScriptLine, 0);
+    const struct {
+        const char* body;  // the label's line
+        int reg;
+        const char* value;
+    } cases[] = {
+        {"reg= 10,#20", 10, "1"},
+        {"script outro", 11, "outro"},  // lines that load another script
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const Lines running = {"pausa 5", "fim", ":tique", c.body};
+        f.Script = "espera";
+        f.ScriptLines = running;
+        f.ScriptLine = 0;  // a run waits at its pause
+        f.ViewX = 500;
+        f.Registers[9].clear();
+        f.DxVisor.setEnabled(true);
+        f.DxVisor.tick();
+        EXPECT_EQ(f.Registers[9], "rumo");
+        EXPECT_EQ(f.Registers[static_cast<size_t>(c.reg)], c.value);
+        EXPECT_EQ(f.Script, "espera");
+        ASSERT_EQ(f.ScriptLines.size(), running.size());
+        for (size_t i = 0; i < running.size(); ++i) EXPECT_EQ(f.ScriptLines[i], running[i]);
+        EXPECT_EQ(f.ScriptLine, 0);
+    }
+}
+
+TEST_F(ViewerTest, CursorOverTheViewByModeAndZone) {
+    TForm1& f = *Form1;
+    f.ClickScript = "giro";
+    f.Registers[5] = "0";  // heading north
+    const struct {
+        const char* visor;
+        const char* ahead;  // register 6: the way ahead ("0": none)
+        QPoint at;
+        Qt::CursorShape cursor;
+    } cases[] = {
+        {"visor 000,0,0,400,100,pano.bmp", "x", {200, 50}, Qt::ArrowCursor},
+        {"visor 090,0,0,400,100,pano.bmp,,5,6", "0", {200, 20}, Qt::ArrowCursor},
+        {"visor 090,0,0,400,100,pano.bmp,,5,6", "x", {200, 20}, TForm1::CursorFromIndex(9)},
+        {"visor 090,0,0,400,100,pano.bmp,,5,6", "x", {50, 50}, TForm1::CursorFromIndex(6)},
+        {"visor 180,0,0,400,100,pano.bmp", "x", {200, 50}, TForm1::CursorFromIndex(1)},  // the click script's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.visor) + " " + c.ahead);
+        exec(c.visor);
+        f.ClickScript = "giro";
+        f.Registers[6] = c.ahead;
+        move(f.Tela, c.at);
+        EXPECT_EQ(f.Tela->cursor().shape(), c.cursor);
+    }
 }
 
 TEST_F(ViewerTest, ElementsAreDrawnHoveredAndClicked) {

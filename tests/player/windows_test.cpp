@@ -132,9 +132,11 @@ TEST_F(WindowsTest, KeysAnywhereInTheMainWindowReachItsKeyHandlersFirst) {
         EXPECT_EQ(Form1->LastKey, 0);
         EXPECT_FALSE(Form1->IsKeyDown(65));
     }
-    // The tools window's editor keeps its keys: F2 there types, it does not hide the window.
+    // The tools window's keys are its own: F2 there hides it once (the main
+    // window's F2 would show it again), and no key is left held.
     QTest::keyClick(Form2->Fonte, Qt::Key_F2);
-    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_FALSE(Form2->isVisible());
+    EXPECT_EQ(Form1->LastKey, 0);
 }
 
 TEST(ToolsWindowPlace, AWidenedWindowIsMovedBackOnTheScreenWhenItFits) {
@@ -147,6 +149,22 @@ TEST(ToolsWindowPlace, AWidenedWindowIsMovedBackOnTheScreenWhenItFits) {
         {300, 1400, 300},  // wider than the screen: left where it is
     };
     for (const auto& c : cases) EXPECT_EQ(ToolsLeftOnScreen(c.left, c.width, QRect(0, 0, 1280, 1024)), c.expected);
+}
+
+TEST(ToolsWindowPlace, AStoredPlaceOffTheScreenComesBackOntoIt) {
+    const QRect screen(0, 0, 1366, 768);
+    const struct {
+        QRect window;
+        QPoint expected;
+    } cases[] = {
+        {{275, 500, 828, 511}, {275, 257}},    // the reset's place under the panel: raised
+        {{538, 257, 828, 511}, {538, 257}},    // on the screen: stays
+        {{1240, 70, 900, 420}, {466, 70}},     // past the right edge: moved left
+        {{-50, -20, 210, 700}, {0, 0}},        // past the left and top edges
+        {{5000, 100, 1400, 300}, {0, 100}},    // wider than the screen and off it: at its edge
+        {{20, 100, 1400, 300}, {20, 100}},     // wider, starting on it: stays
+    };
+    for (const auto& c : cases) EXPECT_EQ(Form::insideArea(c.window, screen), c.expected) << c.window.x();
 }
 
 TEST_F(WindowsTest, WideningGivesTheScriptListReadableColumns) {

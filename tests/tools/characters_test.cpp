@@ -166,3 +166,45 @@ TEST_F(CharactersPage, StartScriptAndCharacterScriptGoToTheEditor) {
     EXPECT_FALSE(vpath::fileExists(programDir() + "fora.pro"));
     EXPECT_EQ(errors.size(), 2u);
 }
+
+TEST_F(CharactersPage, CharacterScriptNeverReplacesAScriptNorUnsavedEditorText) {
+    open();
+    choose("Zeca");
+    // A character named like a script of the adventure, whatever the letter case.
+    for (const char* nick : {"start", "START"}) {
+        Form2->edProNme->setText(nick);
+        QTest::mouseClick(Form2->btProScp, Qt::LeftButton);
+        EXPECT_EQ(Form2->Msg->text(), vtext::toQ(W("Já existe um script com esse nome!"))) << nick;
+        EXPECT_EQ(vtest::readFile(advDir() + "start.scp"), "  msg= oi") << nick;
+    }
+    // Typed text not yet saved is kept with the warning; the next click replaces it.
+    Form2->ckScg->setChecked(true);
+    Form2->LoadScriptIntoEditor("start.scp");
+    Form2->Fonte->setPlainText("meu texto");
+    Form2->ScriptModified = true;
+    Menu2->Short18Click();
+    Form2->edProNme->setText("Zeca");
+    struct Step {
+        QPushButton* button;
+        const char* written;
+    };
+    for (const Step& step : {Step{Form2->btProScp, "Zeca.scp"}, Step{Form2->btProNrg, nullptr},
+                             Step{Form2->btProStt, nullptr}}) {
+        Form2->ScriptModified = true;
+        Form2->btPanClick();
+        Form2->Abook->setActivePage("Persons");
+        QTest::mouseClick(step.button, Qt::LeftButton);
+        EXPECT_TRUE(Form2->warningShown());
+        EXPECT_EQ(Form2->Abook->activePage(), "Script");
+        EXPECT_EQ(Form2->Fonte->toPlainText(), "meu texto");
+        EXPECT_EQ(vtest::readFile(advDir() + "start.scp"), "  msg= oi");
+        if (step.written) {
+            EXPECT_FALSE(vpath::fileExists(advDir() + step.written));
+        }
+    }
+    Form2->Abook->setActivePage("Persons");
+    QTest::mouseClick(Form2->btProScp, Qt::LeftButton);
+    EXPECT_EQ(Form2->lbEd->text(), "Zeca.scp");
+    EXPECT_TRUE(vpath::fileExists(advDir() + "Zeca.scp"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}

@@ -20,6 +20,8 @@
 #include "tools/form2.h"
 #include "tools/form2z.h"
 #include "tools/form8.h"
+#include "tools/form9.h"
+#include "tools/menu2.h"
 
 namespace {
 
@@ -144,6 +146,18 @@ TEST_F(EditorTest, F9InsertsTheClipboardBeforeTheRecordedLine) {
     EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"a", "x", "y", "z", "b", "c"}));
 }
 
+TEST_F(EditorTest, F9IsTakenBackByUndoAndKeepsTheOtherLinesExactly) {
+    open();
+    // A trailing empty line is the author's too.
+    Form2->Fonte->setPlainText("a\nb\n");
+    Form2->CaretLine = 1;
+    QGuiApplication::clipboard()->setText("x");
+    QTest::keyClick(Form2->Fonte, Qt::Key_F9);
+    EXPECT_EQ(Form2->Fonte->toPlainText(), "a\nx\nb\n");
+    QTest::keyClick(Form2->Fonte, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form2->Fonte->toPlainText(), "a\nb\n");
+}
+
 TEST_F(EditorTest, F4ShowsTheMapPageWithAPositionLineAndGoesBack) {
     vtest::AdventureSpec adv;
     adv.settings = {{26, "1"}, {97, "220"}};
@@ -158,6 +172,7 @@ TEST_F(EditorTest, F4ShowsTheMapPageWithAPositionLineAndGoesBack) {
     EXPECT_EQ(f.Abok1->activePage(), "Mapa");
     EXPECT_EQ(f.Abok1->height(), 220);
     EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"a", "  posmap= 33,44,0,0", "b"}));
+    EXPECT_EQ(f.Voce->pos(), QPoint(33, 44));
     QTest::keyClick(Form2->Fonte, Qt::Key_F4);
     EXPECT_EQ(f.Abok1->activePage(), "1");
     EXPECT_EQ(Form2->lbMod->text(), "modo: 1");
@@ -321,6 +336,50 @@ TEST_F(EditorTest, LinkFramedOnTheFunctionsAreaKeepsItsParameters) {
     EXPECT_EQ(editorLine(0), "  lnkfnc= a,b,9,8,70,80,3,d.png,s.wav");
 }
 
+TEST_F(EditorTest, AnyChangeOfTheEditorsScriptClosesTheFrame) {
+    vtest::AdventureSpec adv;
+    adv.scripts = {{"start", "lnkfnc= a,b,5,6,70,80,1\r\n"}, {"chave", "da chave\r\n"}};
+    open(adv);
+    TForm1& f = *Form1;
+    struct Case {
+        const char* change;
+        std::function<void()> act;
+    } cases[] = {
+        {"another script picked in the list",
+         [] {
+             Form2->NoScps->setCurrentRow(Form2->NoScps->row(Form2->NoScps->findItems("chave", Qt::MatchExactly)[0]));
+             Form2->NoScpsClick();
+         }},
+        {"the running script loaded at a run's end",
+         [] {
+             Form1->Script = "chave";
+             Form2->LoadRunningScript();
+         }},
+        {"start", [] { Form2z->Label22Click(); }},
+        {"swap", [] { Form8->btTrcClick(); }},
+        {"launcher's swap", [] { Menu2->Short8Click(); }},
+        {"new script",
+         [] {
+             Form2->Edt1->setText("nova");
+             Form2->btNewClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        Form8->PutScript("chave.scp", "da chave");
+        Form2->LoadScriptIntoEditor("start.scp");
+        ctrlClick(0);
+        ASSERT_FALSE(f.Shpfa->isHidden()) << c.change;
+        c.act();
+        EXPECT_TRUE(f.Shpfa->isHidden()) << c.change;
+        EXPECT_TRUE(f.EditInstr.empty()) << c.change;
+        // A drag on the player window rewrites no line of the script now shown.
+        const QString shown = EditorText(Form2->Fonte);
+        drag(f.Shpfa, QPoint(3, 3), 4, 2);
+        EXPECT_EQ(EditorText(Form2->Fonte), shown) << c.change;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST(FrameLineTest, LineFormsOfEachSurface) {
     using vframe::Surface;
     const std::array<std::string, 9> p = {"t", "tel", "x", "y", "w", "h", "7", "8", "9"};
@@ -419,7 +478,8 @@ protected:
 TEST_F(SecondEditorTest, TwoSwapsGiveEachEditorItsUnsavedScriptBack) {
     ASSERT_TRUE(Form8->Modified);
     Form8->btTrcClick();
-    EXPECT_EQ(Form2->Fonte->toPlainText(), "segundo alterado");
+    // Text that arrives in the main editor ends with a line break.
+    EXPECT_EQ(Form2->Fonte->toPlainText(), "segundo alterado\n");
     EXPECT_EQ(Form2->lbEd->text(), "chave.scp");
     EXPECT_EQ(Form8->Fnt6->toPlainText(), "principal alterado");
     EXPECT_EQ(Form8->NoScp6->text(), "start.scp");
@@ -431,10 +491,12 @@ TEST_F(SecondEditorTest, TwoSwapsGiveEachEditorItsUnsavedScriptBack) {
     EXPECT_EQ(vlines::load(advDir() + "chave.scp"), Lines{"da chave"});
 
     Form8->btTrcClick();
-    EXPECT_EQ(Form2->Fonte->toPlainText(), "principal alterado");
+    EXPECT_EQ(Form2->Fonte->toPlainText(), "principal alterado\n");
     EXPECT_EQ(Form2->lbEd->text(), "start.scp");
-    EXPECT_EQ(Form8->Fnt6->toPlainText(), "segundo alterado");
+    EXPECT_EQ(EditorLines(Form8->Fnt6), Lines{"segundo alterado"});
     EXPECT_EQ(Form8->NoScp6->text(), "chave.scp");
+    EXPECT_TRUE(Form8->Modified);
+    EXPECT_TRUE(Form2->ScriptModified);
 }
 
 TEST_F(SecondEditorTest, SwapWithAnEmptyEditorLeavesTheMainEditorWithoutAScript) {
@@ -471,6 +533,60 @@ TEST_F(SecondEditorTest, F8SavesTheSecondEditorsTextBeforeParkingTheMainScript) 
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(SecondEditorTest, F8SavesTypedTextOnlyOverTheFileItCameFrom) {
+    // The second editor holds chave.scp as the map editor opens it.
+    struct Case {
+        bool typed;     // typed into the second editor
+        bool newerSave; // a newer text was saved over chave.scp since
+        const char* onDisk;
+        bool moved;     // the main editor's script went to the second editor
+    } cases[] = {
+        {false, false, "da chave", true},
+        {true, false, "da chave alterada", true},
+        {false, true, "chave nova", true},   // the old copy goes
+        {true, true, "chave nova", false},   // typed text stays, unsaved
+    };
+    Form1->Script = "start";
+    for (const Case& c : cases) {
+        const std::string at = std::string(c.typed ? "typed" : "untouched") + (c.newerSave ? ", newer save" : "");
+        vtest::writeFile(advDir() + "chave.scp", "da chave\r\n");
+        Form2->LoadScriptIntoEditor("start.scp");
+        Form2->Msg->clear();
+        Form8->PutScript("", "");
+        Form8->OpenScript("chave.scp");
+        if (c.typed) Form8->Fnt6->setPlainText("da chave alterada");
+        if (c.newerSave) vtest::writeFile(advDir() + "chave.scp", "chave nova\r\n");
+        QTest::keyClick(Form2->Fonte, Qt::Key_F8);
+        EXPECT_EQ(vlines::load(advDir() + "chave.scp"), Lines{c.onDisk}) << at;
+        EXPECT_EQ(Form8->NoScp6->text(), c.moved ? "start.scp" : "chave.scp") << at;
+        if (!c.moved) {
+            EXPECT_EQ(Form8->Fnt6->toPlainText(), "da chave alterada") << at;
+            EXPECT_EQ(Form2->Msg->text(), q("O editor alternativo tem texto não gravado!")) << at;
+        }
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SecondEditorTest, RunWithTheMapEditorOpenShowsTheStateOfTheTextItGot) {
+    Form9->show();
+    Form8->SpeedButton1Click();
+    EXPECT_FALSE(Form9->isVisible());
+    EXPECT_EQ(Form2->lbEd->text(), "chave.scp");
+    EXPECT_EQ(Form2->saveCaptionColour(), clBlack);
+    // The main editor's typed text is here now, still unsaved.
+    EXPECT_EQ(EditorLines(Form8->Fnt6), Lines{"principal alterado"});
+    EXPECT_EQ(Form8->saveCaptionColour(), TColor(0x000080));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(SecondEditorTest, MousePressShowsTheCaretLine) {
+    Form8->PutScript("chave.scp", "um\ndois\ntres");
+    Form8->show();
+    const QTextCursor c(Form8->Fnt6->document()->findBlockByNumber(2));
+    mouse(Form8->Fnt6->viewport(), QEvent::MouseButtonPress, Form8->Fnt6->cursorRect(c).center(), false);
+    EXPECT_EQ(Form8->NuLin->text(), "2");
+}
+
 TEST_F(SecondEditorTest, F6ShowsItAndItsGripResizesWithinReach) {
     QTest::keyClick(Form2->Fonte, Qt::Key_F6);
     ASSERT_TRUE(Form8->isVisible());
@@ -499,7 +615,116 @@ TEST_F(SecondEditorTest, RunSavesAndRunsItsScript) {
     EXPECT_EQ(Form8->saveCaptionColour(), clBlack);
 }
 
+TEST_F(EditorTest, AParkedCopyNeverGoesOverANewerSave) {
+    open();
+    // After F8 has parked start.scp in the second editor, the author saves a
+    // newer start.scp from the main editor; then another script is moved in.
+    struct Case {
+        const char* after;
+        std::function<void()> act;
+        const char* inSecondEditor;  // afterwards
+    } cases[] = {
+        {"F8", [] { QTest::keyClick(Form2->Fonte, Qt::Key_F8); }, "start.scp"},
+        {"a run with the F8 box ticked",
+         [] {
+             Form2z->ckF8->setChecked(true);
+             Form2->btExeClick();
+             Form2z->ckF8->setChecked(false);
+         },
+         "start.scp"},
+        {"start", [] { Form2z->Label22Click(); }, "start.scp"},
+        {"the map editor's script", [] { Form8->OpenScript("chave.scp"); }, "chave.scp"},
+    };
+    for (const Case& c : cases) {
+        vtest::writeFile(advDir() + "start.scp", "reg= 1,inicio\r\n");
+        Form2->LoadScriptIntoEditor("start.scp");
+        Form8->PutScript("", "");
+        Form1->Script = "start";
+        QTest::keyClick(Form2->Fonte, Qt::Key_F8);
+        ASSERT_EQ(Form8->NoScp6->text(), "start.scp") << c.after;
+        Form2->Fonte->setPlainText("reg= 1,novo");
+        if (std::string(c.after) != "a run with the F8 box ticked") Form2->btGrvClick();  // the run saves itself
+        c.act();
+        EXPECT_EQ(vlines::load(advDir() + "start.scp"), Lines{"reg= 1,novo"}) << c.after;
+        EXPECT_EQ(Form8->NoScp6->text(), c.inSecondEditor) << c.after;
+        if (std::string(c.inSecondEditor) == "start.scp") {
+            // The main editor shows what the file holds, as saved.
+            EXPECT_EQ(EditorLines(Form2->Fonte), Lines{"reg= 1,novo"}) << c.after;
+            EXPECT_EQ(Form2->saveCaptionColour(), clBlack) << c.after;
+        }
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(EditorTest, RunWithoutAScriptFileEndsInFullWithTheF8Box) {
+    open();
+    Form2z->ckF8->setChecked(true);
+    Form2->Fonte->setPlainText("reg= 1,digitado");
+    // A typed command, a link or a scrambled-only adventure runs with no ".scp".
+    Form1->Registers[3] = "feito";
+    Form1->RunScript("nenhum", -1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(vlines::load(advDir() + "teste.rgs").at(3), "feito");
+    EXPECT_EQ(Form2->Fonte->toPlainText(), "reg= 1,digitado");
+    EXPECT_EQ(Form2->lbEd->text(), "start.scp");
+    EXPECT_FALSE(Form8->HoldsScript());
+}
+
+TEST_F(EditorTest, BothEditorsSaveANoBreakSpaceAsTyped) {
+    open();
+    const std::string typed = "msg= a\xA0" "b";  // the no-break space, byte A0
+    struct Case {
+        const char* route;
+        std::function<void()> act;
+    } cases[] = {
+        {"main editor, save",
+         [] {
+             Form2->LoadScriptIntoEditor("nbsp.scp");
+             Form2->btGrvClick();
+         }},
+        {"main editor, run",
+         [] {
+             Form2->LoadScriptIntoEditor("nbsp.scp");
+             Form2->btExeClick();
+         }},
+        {"second editor, save",
+         [] {
+             Form8->OpenScript("nbsp.scp");
+             Form8->btGrvClick();
+         }},
+        {"second editor, run",
+         [] {
+             Form8->OpenScript("nbsp.scp");
+             Form8->SpeedButton1Click();
+         }},
+        {"swapped, then saved in the main editor",
+         [] {
+             Form8->OpenScript("nbsp.scp");
+             Form8->btTrcClick();
+             Form2->btGrvClick();
+         }},
+    };
+    for (const Case& c : cases) {
+        // Written with a bare line feed: a save shows as the CR LF it writes.
+        vtest::writeFile(advDir() + "nbsp.scp", typed + "\n");
+        c.act();
+        EXPECT_EQ(vtest::readFile(advDir() + "nbsp.scp"), typed + "\r\n") << c.route;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // --- Status window ------------------------------------------------------------------
+
+TEST_F(EditorTest, StatusWindowTitlePictureOpensTheUploadPageMasked) {
+    open();
+    Form2->Fm2zClick();
+    Form2z->Fm2zClick();  // the password and the index shown
+    ASSERT_EQ(Form2z->Sen->echoMode(), QLineEdit::Normal);
+    QTest::mouseClick(Form2z->Image1, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(Form2z->Abook->currentIndex(), 2);
+    EXPECT_EQ(Form2z->Sen->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Form2z->Idx->echoMode(), QLineEdit::Password);
+}
 
 TEST_F(EditorTest, StatusWindowWatchesByNameAndStopsABusyLoop) {
     vtest::AdventureSpec adv;

@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include "tests/support.h"
 #include "tools/installer.h"
@@ -14,10 +17,19 @@ namespace {
 class InstallerTest : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
+    std::pair<std::string, std::string> keys = vupdate::newKeyPair();
     std::string dir() const { return tmp.path().toStdString() + "/"; }
     void SetUp() override {
+        setenv("VARNELO3_UPDATE_KEY", keys.first.c_str(), 1);
         vtest::writeFile(dir() + "varnelo3", "OLD PROGRAM");
         vtest::writeFile(dir() + "varnelo3.zpp", "NEW PROGRAM");
+        writeList("3.1\r\nvarnelo3.zpp " + vupdate::sha256Hex("NEW PROGRAM") + "\r\n");
+    }
+    void TearDown() override { unsetenv("VARNELO3_UPDATE_KEY"); }
+    // The signed update list the launcher leaves in the program folder.
+    void writeList(const std::string& list, const std::string& secretKey = "") {
+        vtest::writeFile(dir() + "vrsvrn3.txt", list);
+        vtest::writeFile(dir() + "vrsvrn3.sig", vupdate::signHex(list, secretKey.empty() ? keys.second : secretKey));
     }
 };
 
@@ -47,3 +59,26 @@ TEST_F(InstallerTest, AnythingButOurHandOffIsRefused) {
 }
 
 }  // namespace
+
+TEST_F(InstallerTest, OnlyAPackageTheSignedListNamesIsInstalled) {
+    const std::string hand = vupdate::guardWord() + " varnelo3 varnelo3.zpp";
+    const std::string other = vupdate::newKeyPair().second;
+    struct Row {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const std::vector<Row> rows = {
+        {"no list", [&] { std::remove((dir() + "vrsvrn3.txt").c_str()); }},
+        {"signed by another key",
+         [&] { writeList("3.1\r\nvarnelo3.zpp " + vupdate::sha256Hex("NEW PROGRAM") + "\r\n", other); }},
+        {"not named", [&] { writeList("3.1\r\natlz.zpp " + vupdate::sha256Hex("NEW PROGRAM") + "\r\n"); }},
+        {"other bytes", [&] { vtest::writeFile(dir() + "varnelo3.zpp", "EVIL PROGRAM"); }},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        r.arrange();
+        EXPECT_EQ(vinstall::install(dir(), hand), vinstall::Result::Refused) << r.what;
+        EXPECT_EQ(vtest::readFile(dir() + "varnelo3"), "OLD PROGRAM") << r.what;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir() + "varnelo3.novo"))) << r.what;
+    }
+}

@@ -85,21 +85,31 @@ TEST_F(LauncherShortcuts, EachCaptionOpensItsToolOfTheAdventure) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(LauncherShortcuts, SecondEditorShortcutExchangesTheEditorsTwiceBack) {
+TEST_F(LauncherShortcuts, SecondEditorShortcutExchangesTheEditorsAndTheirUnsavedStates) {
     open();
-    Form2->Fonte->setPlainText("um");
-    Form2->lbEd->setText("um.scp");
-    Form8->Fnt6->setPlainText("dois");
-    Form8->NoScp6->setText("dois.scp");
+    constexpr TColor maroon = 0x000080;
+    // The main editor's start.scp has typed text; the second editor's sala.scp is saved.
+    Form2->LoadScriptIntoEditor("start.scp");
+    Form2->Fonte->setPlainText("  msg= alterado");
+    Form2->ScriptModified = true;
+    Form8->OpenScript("sala.scp");
     Menu2->Short8Click();
-    EXPECT_EQ(Form2->Fonte->toPlainText(), "dois");
-    EXPECT_EQ(Form2->lbEd->text(), "dois.scp");
-    EXPECT_EQ(Form8->Fnt6->toPlainText(), "um");
-    EXPECT_EQ(Form8->NoScp6->text(), "um.scp");
+    EXPECT_TRUE(Form8->isVisible());
+    EXPECT_EQ(EditorLines(Form2->Fonte), Lines{"  fim"});
+    EXPECT_EQ(Form2->lbEd->text(), "sala.scp");
+    EXPECT_FALSE(Form2->ScriptModified);
+    EXPECT_EQ(Form2->saveCaptionColour(), clBlack);
+    EXPECT_EQ(Form8->Fnt6->toPlainText(), "  msg= alterado");
+    EXPECT_EQ(Form8->NoScp6->text(), "start.scp");
+    EXPECT_EQ(Form8->saveCaptionColour(), maroon);
+    Menu2->Short8Click();
+    EXPECT_EQ(EditorLines(Form2->Fonte), Lines{"  msg= alterado"});
+    EXPECT_TRUE(Form2->ScriptModified);
+    EXPECT_EQ(Form2->saveCaptionColour(), maroon);
+    EXPECT_EQ(Form8->NoScp6->text(), "sala.scp");
     EXPECT_EQ(Form8->saveCaptionColour(), clBlack);
-    Menu2->Short8Click();
-    EXPECT_EQ(Form2->Fonte->toPlainText(), "um");
-    EXPECT_EQ(Form8->NoScp6->text(), "dois.scp");
+    // Nothing was written.
+    EXPECT_EQ(vlines::load(advDir() + "start.scp"), Lines{"  msg= oi"});
 }
 
 TEST_F(LauncherShortcuts, RunOutsideCopiesThePlayerAndStartsItWithTheOption) {

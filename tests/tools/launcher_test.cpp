@@ -16,6 +16,7 @@
 #include "player/form1.h"
 #include "tests/support.h"
 #include "tools/form2.h"
+#include "tools/form8.h"
 #include "tools/menu2.h"
 #include "tools/template.h"
 
@@ -79,7 +80,7 @@ TEST_P(LauncherStateFile, IsReadPaddedAndWrittenBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launcher, LauncherStateFile,
-    ::testing::Values(StateCase{"Missing", std::nullopt, "", stateLines({{0, "0"}})},
+    ::testing::Values(StateCase{"Missing", std::nullopt, "", stateLines({{0, "1"}})},
                       StateCase{"Short", std::string("1\r\neu@exemplo.br\r\nx\r\n"), "eu@exemplo.br",
                                 stateLines({{0, "1"}, {1, "eu@exemplo.br"}, {2, "x"}})},
                       StateCase{"Long",
@@ -168,7 +169,11 @@ TEST_F(LauncherTest, ResetPlacesThePanelAndTheToolsWindowAndShowsThem) {
     QTest::mouseClick(Menu2->Image9, Qt::LeftButton);
     QWidget* panel = Form1->Abok0;
     EXPECT_EQ(panel->pos(), QPoint(30 + Menu2->width() + 5, 70));
-    EXPECT_EQ(Form2->pos(), QPoint(panel->x() + 50, 70 + panel->height() + 10));
+    // Under the panel, unless that would take the window's lower part off the screen.
+    const QRect screen = Form2->screen()->availableGeometry();
+    const QPoint under(panel->x() + 50, 70 + panel->height() + 10);
+    EXPECT_EQ(Form2->pos(), Form::insideArea(QRect(under, Form2->size()), screen));
+    EXPECT_LE(Form2->geometry().bottom(), screen.bottom());
     EXPECT_FALSE(panel->isHidden());
     EXPECT_TRUE(Form2->isVisible());
 }
@@ -204,6 +209,13 @@ protected:
         dblClickAt(at);
     }
 
+    // Types a line at the end of an editor's text.
+    static void typeLine(QPlainTextEdit* editor, const char* line) {
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, line);
+    }
+
     // A real double click: press and release, then the double click and its release.
     static void dblClickAt(QPoint at) {
         QWidget* list = Menu2->Games->viewport();
@@ -231,6 +243,7 @@ TEST_F(LauncherGames, ListsTheCompleteAdventuresSortedWhateverTheCase) {
 
 TEST_F(LauncherGames, DoubleClickOpensTheAdventureWithItsStartScriptInTheEditor) {
     const auto before = filesUnder(programDir());
+    const QString workingFolder = QDir::currentPath();
     doubleClick("aldeia");
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(filesUnder(programDir()), before);  // nothing was open: nothing saved
@@ -246,7 +259,8 @@ TEST_F(LauncherGames, DoubleClickOpensTheAdventureWithItsStartScriptInTheEditor)
     EXPECT_EQ(Form2->lbNoAdv->x(), Form2->lbTit->width() + 10);
     EXPECT_EQ(text(Form2->lbMod), "modo: 1");
     EXPECT_EQ(Form2->ScriptNames(), (Lines{"sala", "start"}));
-    EXPECT_EQ(QDir::currentPath().toStdString() + "/", Form1->AdvDir);
+    // Files are named with their folder: the process's working folder stays.
+    EXPECT_EQ(QDir::currentPath(), workingFolder);
     EXPECT_EQ(Form1->Abok1->activePage(), "1");
     EXPECT_FALSE(Form1->Abok0->isHidden());
     EXPECT_EQ(Form1->Setting(55), "1000");
@@ -279,6 +293,24 @@ TEST_F(LauncherGames, OpeningAnotherSavesTheOpenOneFirstAndPlacesTheWindowsFromT
     EXPECT_EQ(Form2->pos(), QPoint(33, 44));
 }
 
+TEST_F(LauncherGames, PlacesPastTheScreenEdgeAreBroughtBackOnOpening) {
+    // Stored on a wider screen: the panel past the main window's right edge,
+    // the tools window below the screen.
+    vlines::save(adv("zona") + ".ini", [&] {
+        Lines ini = vlines::load(adv("zona") + ".ini");
+        ini[0] = "1240", ini[1] = "70", ini[2] = "40", ini[3] = "5000", ini[11] = "400", ini[12] = "200";
+        return ini;
+    }());
+    Form1->show();
+    doubleClick("zona");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const QRect panel = Form1->Abok0->geometry();
+    EXPECT_EQ(panel.topLeft(), QPoint(Form1->width() - 400, 70));
+    const QRect screen = Form2->screen()->availableGeometry();
+    EXPECT_EQ(Form2->pos(), Form::insideArea(QRect(QPoint(40, 5000), Form2->size()), screen));
+    EXPECT_EQ(Form2->geometry().bottom(), screen.bottom());
+}
+
 TEST_F(LauncherGames, AFolderThatLostItsSettingsIsReportedAndNothingElseChanges) {
     doubleClick("aldeia");
     showList();
@@ -301,6 +333,102 @@ TEST_F(LauncherGames, AnAdventureWithoutStartScriptOpensWithAnEmptyEditor) {
     EXPECT_EQ(Form1->AdvName, "zona");
     EXPECT_TRUE(EditorLines(Form2->Fonte).empty());
     EXPECT_EQ(text(Form2->lbEd), "");
+}
+
+TEST_F(LauncherGames, OpeningAnotherNeverDropsTheEditorsTypedTextWithoutAWord) {
+    const Lines loaded{"//inicio de aldeia", "msg ola"}, typed{"//inicio de aldeia", "msg ola", "msg nova"};
+    struct Case {
+        const char* name;
+        bool warn;       // the tools window's modified-script option
+        bool saveFirst;  // warned, the author saves before opening again
+    } cases[] = {
+        {"warned, saved, opened again", true, true},
+        {"warned, opened again", true, false},
+        {"option off", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vtest::writeFile(programDir() + "aldeia/start.scp", "//inicio de aldeia\r\nmsg ola\r\n");
+        Menu2->StateList[0] = c.warn ? "1" : "0";
+        doubleClick("aldeia");
+        ASSERT_EQ(Form1->AdvName, "aldeia");
+        const std::string ini = vtest::readFile(adv("aldeia") + ".ini");
+        typeLine(Form2->Fonte, "msg nova");
+        doubleClick("zona");
+        if (c.warn) {
+            // Refused: the text, its script and the open adventure stay as they were.
+            EXPECT_EQ(Form1->AdvName, "aldeia");
+            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_TRUE(Form2->warningShown());
+            EXPECT_EQ(Form2->Abook->activePage(), "Script");
+            EXPECT_EQ(EditorLines(Form2->Fonte), typed);
+            EXPECT_EQ(text(Form2->lbEd), "start.scp");
+            EXPECT_EQ(text(Form2->lbNoAdv), "aldeia");
+            EXPECT_EQ(vtest::readFile(adv("aldeia") + ".ini"), ini);
+            if (c.saveFirst) QTest::mouseClick(Form2->btGrv, Qt::LeftButton);
+            doubleClick("zona");
+        }
+        EXPECT_EQ(Form1->AdvName, "zona");
+        EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"//inicio de zona", "msg ola"}));
+        EXPECT_FALSE(Form2->warningShown());
+        EXPECT_EQ(vlines::load(programDir() + "aldeia/start.scp"), c.saveFirst ? typed : loaded);
+        EXPECT_EQ(vlines::load(programDir() + "zona/start.scp"), (Lines{"//inicio de zona", "msg ola"}));
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// What the second editor holds when another adventure is opened, and what
+// its "gravar" writes afterwards.
+TEST_F(LauncherGames, TheSecondEditorsScriptStaysWithTheAdventureItCameFrom) {
+    const Lines aldeia{"//inicio de aldeia", "msg ola"}, zona{"//inicio de zona", "msg ola"};
+    const Lines typed{"//inicio de aldeia", "msg ola", "msg nova"};
+    struct Case {
+        const char* name;
+        bool named;      // it holds aldeia's start script (else text without a name)
+        bool typed;      // a line was typed into it
+        bool newerSave;  // a newer text was saved over that script since
+        bool opens;
+        Lines aldeiaStart;  // aldeia's start script afterwards
+    } cases[] = {
+        {"untouched", true, false, false, true, aldeia},
+        {"typed, saved into its own folder", true, true, false, true, typed},
+        {"typed over a newer save", true, true, true, false, {"mais nova"}},
+        {"typed without a name", false, true, false, false, aldeia},
+    };
+    const std::string refused = W("O editor alternativo tem texto não gravado!");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vtest::writeFile(programDir() + "aldeia/start.scp", "//inicio de aldeia\r\nmsg ola\r\n");
+        Form8->PutScript("", "");
+        doubleClick("aldeia");
+        ASSERT_EQ(Form1->AdvName, "aldeia");
+        if (c.named)
+            Menu2->Short8Click();  // the launcher's shortcut: the editors swap their scripts
+        else
+            Form::bringToFront(Form8);
+        if (c.typed) typeLine(Form8->Fnt6, "msg nova");
+        if (c.newerSave) vtest::writeFile(programDir() + "aldeia/start.scp", "mais nova\r\n");
+
+        doubleClick("zona");
+        EXPECT_EQ(vlines::load(programDir() + "aldeia/start.scp"), c.aldeiaStart);
+        if (c.opens) {
+            EXPECT_EQ(Form1->AdvName, "zona");
+            EXPECT_EQ(text(Form8->NoScp6), "");
+            EXPECT_TRUE(Form8->Fnt6->toPlainText().isEmpty());
+            // Its "gravar" has nothing to write into the adventure now open.
+            QTest::mouseClick(Form8->btGrv, Qt::LeftButton);
+        } else {
+            EXPECT_EQ(Form1->AdvName, "aldeia");
+            EXPECT_EQ(text(Form2->Msg), refused);
+            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_TRUE(Form8->isVisible());
+            EXPECT_EQ(text(Form8->NoScp6), c.named ? "start.scp" : "");
+            EXPECT_EQ(EditorLines(Form8->Fnt6).back(), "msg nova");
+        }
+        EXPECT_EQ(vlines::load(programDir() + "zona/start.scp"), zona);
+        EXPECT_EQ(vlines::load(programDir() + "aldeia/start.scp"), c.aldeiaStart);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // The settings reach the player screen as the settings page shows them.
@@ -433,6 +561,13 @@ TEST_F(NewAdventure, CreatesTheTemplateFilesListsAndOpensIt) {
     EXPECT_EQ(EditorLines(Form2->Fonte), (Lines{"//=== Script inicial ========================"}));
     EXPECT_FALSE(Form1->btFim->bitmap().empty());
     EXPECT_FALSE(Form1->Imp->bitmap().empty());
+
+    // Its message area shows two whole lines of its text, no half line under them.
+    Form1->RunScript("start", -1);
+    const int line = Form1->Msg->fontMetrics().lineSpacing();
+    const int room = Form1->Msg->contentsRect().height();
+    EXPECT_GE(room, 2 * line);
+    EXPECT_LT(room, 2 * line + line / 4);
 }
 
 TEST_F(NewAdventure, SavesTheOpenAdventureFirstAndKeepsSettingsLinesAfterTheTemplate) {
@@ -468,6 +603,54 @@ TEST_F(NewAdventure, TheToolsWindowFollowsTheNewAdventure) {
     EXPECT_EQ(vlines::load(programDir() + "aldeia/start.scp"), (Lines{"//inicio de aldeia", "msg ola"}));
 }
 
+TEST_F(NewAdventure, TypedTextOfEitherEditorIsNotDroppedByCreatingOne) {
+    struct Case {
+        const char* name;
+        std::function<void()> edit;  // with aldeia open
+        const char* folder;
+        int refusals;  // tries refused before the creation goes on; -1: every try
+    } cases[] = {
+        {"main editor, warned once", [] { typeLine(Form2->Fonte, "msg nova"); }, "nova1", 1},
+        {"second editor, text without a name",
+         [] {
+             Form::bringToFront(Form8);
+             typeLine(Form8->Fnt6, "msg nova");
+         },
+         "nova2", -1},
+        {"second editor, aldeia's script untouched", [] { Menu2->Short8Click(); }, "nova3", 0},
+    };
+    Menu2->StateList[0] = "1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form8->PutScript("", "");
+        doubleClick("aldeia");
+        ASSERT_EQ(Form1->AdvName, "aldeia");
+        const std::string ini = vtest::readFile(adv("aldeia") + ".ini");
+        c.edit();
+        const QString main = EditorText(Form2->Fonte), second = EditorText(Form8->Fnt6);
+        showList();
+        for (int tries = 0; tries < 2; ++tries) {
+            create(c.folder);
+            if (c.refusals != -1 && tries >= c.refusals) break;
+            EXPECT_FALSE(fs::exists(programDir() + c.folder));
+            EXPECT_EQ(Form1->AdvName, "aldeia");
+            EXPECT_EQ(vtest::readFile(adv("aldeia") + ".ini"), ini);
+            EXPECT_EQ(EditorText(Form2->Fonte), main);
+            EXPECT_EQ(EditorText(Form8->Fnt6), second);
+            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_NE(text(Menu2->NwStt), "Ok, aventura criada!");
+        }
+        if (c.refusals == -1) continue;
+        EXPECT_EQ(Form1->AdvName, c.folder);
+        EXPECT_FALSE(Form2->warningShown());
+        EXPECT_EQ(text(Form8->NoScp6), "");
+        EXPECT_TRUE(Form8->Fnt6->toPlainText().isEmpty());
+        QTest::mouseClick(Form8->btGrv, Qt::LeftButton);
+        EXPECT_EQ(vlines::load(programDir() + c.folder + "/start.scp"), Lines{vtemplate::startScriptLine()});
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(NewAdventure, RefusedNamesChangeNothing) {
     doubleClick("aldeia");
     showList();
@@ -497,4 +680,26 @@ TEST_F(NewAdventure, ASecondCreationOfTheSameNameIsRefused) {
     ASSERT_EQ(text(Menu2->NwStt), "Ok, aventura criada!");
     create("minha aventura");
     EXPECT_EQ(text(Menu2->NwStt), W("Nome já em uso!"));
+}
+
+// A copy replaces the destination whole: another name of the old file (a
+// running program's, a hard link) keeps the old bytes, and a failed copy
+// leaves nothing behind.
+TEST(CopyAdvFile, ReplacesTheDestinationThroughARename) {
+    vtest::TempDir dir;
+    const std::string d = dir.path();
+    vtest::writeFile(d + "game.zpp", "NEW PLAYER");
+    vtest::writeFile(d + "aventura.exe", "OLD");
+    std::filesystem::permissions(d + "game.zpp", std::filesystem::perms::owner_all);
+    std::filesystem::create_hard_link(d + "aventura.exe", d + "em-uso");
+    EXPECT_TRUE(TMenu2::CopyAdvFile(d + "game.zpp", d + "aventura.exe"));
+    EXPECT_EQ(vtest::readFile(d + "aventura.exe"), "NEW PLAYER");
+    EXPECT_EQ(vtest::readFile(d + "em-uso"), "OLD");
+    EXPECT_EQ(std::filesystem::status(d + "aventura.exe").permissions(), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(TMenu2::CopyAdvFile(d + "nada.zpp", d + "aventura.exe"));
+    EXPECT_FALSE(TMenu2::CopyAdvFile(d + "game.zpp", d + "sem-pasta/aventura.exe"));
+    EXPECT_EQ(vtest::readFile(d + "aventura.exe"), "NEW PLAYER");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(d)) ++entries;
+    EXPECT_EQ(entries, 3u);
 }

@@ -3,6 +3,11 @@
 // both modes and the refusals.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "common/errors.h"
 #include "common/lines.h"
 #include "common/paths.h"
@@ -113,27 +118,88 @@ TEST_F(MapCompilerTest, WalksTurnAndStopAtTheGridEdge) {
     EXPECT_EQ(vmap::moveLink(map, vmap::Dir::North, cellAt(0, 4), s), "");
 }
 
-TEST_F(MapCompilerTest, EveryWalkEndsOnMapsFullOfCorridors) {
-    // Maps of mostly corridor tiles in every arrangement a seed gives: each walk
-    // ends at a position, an empty cell, a blocking tile or the edge.
+namespace {
+
+// The passages each corridor tile draws, as pairs of edges (0 north, 1 east,
+// 2 south, 3 west).
+const std::map<int, std::vector<std::pair<int, int>>>& passages() {
+    static const std::map<int, std::vector<std::pair<int, int>>> p = {
+        {17, {{0, 2}}},         {18, {{1, 3}}},         {19, {{0, 2}, {1, 3}}}, {20, {{0, 2}, {1, 3}}},
+        {21, {{0, 2}, {1, 3}}}, {22, {{0, 3}}},         {23, {{2, 3}}},         {24, {{2, 1}}},
+        {25, {{0, 1}}},         {26, {{0, 3}, {2, 1}}}, {27, {{0, 1}, {2, 3}}},
+    };
+    return p;
+}
+
+// The link a walk from a cell gives, traced along the passages; a walk that
+// comes back to a cell going the same way never ends, and fails the test.
+std::string tracedLink(const Lines& map, vmap::Dir start, int cell) {
+    static const vmap::Dir dirs[] = {vmap::Dir::North, vmap::Dir::East, vmap::Dir::South, vmap::Dir::West};
+    int d = static_cast<int>(start);
+    std::set<std::pair<int, int>> seen;
+    while (seen.insert({cell, d}).second) {
+        const int col = cell % 20 + (d == 1) - (d == 3), row = cell / 20 + (d == 2) - (d == 0);
+        if (col < 0 || col > 19 || row < 0 || row > 19) return "";
+        cell = cellAt(col, row);
+        const std::string& tile = map[static_cast<size_t>(5 * cell + 1)];
+        const int t = tile.empty() ? 0 : std::stoi(tile);
+        if (t == 0) return "";
+        if (t <= 16) {
+            const std::string& name = map[static_cast<size_t>(5 * cell)];
+            return name.empty() ? "" : std::string("@") + vmap::dirWord(start) + "|" + name + "|";
+        }
+        const int in = (d + 2) % 4;  // the edge the walk enters by
+        int out = -1;
+        for (auto [a, b] : passages().at(t)) out = a == in ? b : b == in ? a : out;
+        if (out < 0) return "";
+        d = out;
+    }
+    ADD_FAILURE() << "the walk from cell " << cell << " towards " << vmap::dirWord(dirs[d]) << " never ends";
+    return "";
+}
+
+// One corridor that winds through every row, from "inicio" at the top left to
+// "fim" at the bottom left: the longest walk a map can hold.
+Lines windingMap() {
+    Lines map = vmap::emptyMap();
+    for (int row = 0; row < 20; ++row)
+        for (int col = 0; col < 20; ++col) put(map, col, row, "", 18);
+    for (int row = 0; row < 20; row += 2) {
+        put(map, 19, row, "", 23);
+        put(map, 19, row + 1, "", 22);
+        if (row > 0) put(map, 0, row, "", 25);
+        put(map, 0, row + 1, "", 24);
+    }
+    put(map, 0, 0, "inicio", 3);
+    put(map, 0, 19, "fim", 3);
+    return map;
+}
+
+}  // namespace
+
+TEST_F(MapCompilerTest, EveryWalkEndsWhereItsPassagesLead) {
+    // Maps of mostly corridor tiles in every arrangement a seed gives, and the
+    // map that is one winding corridor: each walk ends, at the cell its
+    // passages lead to.
+    std::vector<Lines> maps = {windingMap()};
     unsigned seed = 7;
-    const vmap::CompileSettings s = settings();
     for (int round = 0; round < 20; ++round) {
         Lines map = vmap::emptyMap();
         for (int c = 0; c < vmap::kCells; ++c) {
             seed = seed * 1103515245u + 12345u;
-            const int t = static_cast<int>((seed >> 16) % 40);
-            if (t <= 27) put(map, c % 20, c / 20, t >= 1 && t <= 16 ? "p" + std::to_string(c) : "", t);
+            const int r = static_cast<int>((seed >> 16) % 100);
+            if (r < 80) put(map, c % 20, c / 20, "", 17 + r % 11);
+            else if (r < 95) put(map, c % 20, c / 20, "p" + std::to_string(c), 1 + r % 16);
         }
-        for (int c = 0; c < vmap::kCells; ++c)
-            for (vmap::Dir d : {vmap::Dir::North, vmap::Dir::East, vmap::Dir::South, vmap::Dir::West}) {
-                const std::string link = vmap::moveLink(map, d, c, s);
-                if (!link.empty()) {
-                    EXPECT_EQ(link.substr(0, 2 + std::string(vmap::dirWord(d)).size()),
-                              std::string("@") + vmap::dirWord(d) + "|");
-                }
-            }
+        maps.push_back(std::move(map));
     }
+    const vmap::CompileSettings s = settings();
+    for (const Lines& map : maps)
+        for (int c = 0; c < vmap::kCells; ++c)
+            for (vmap::Dir d : {vmap::Dir::North, vmap::Dir::East, vmap::Dir::South, vmap::Dir::West})
+                ASSERT_EQ(vmap::moveLink(map, d, c, s), tracedLink(map, d, c)) << c << " " << vmap::dirWord(d);
+    EXPECT_EQ(vmap::moveLink(maps[0], vmap::Dir::East, cellAt(0, 0), s), "@leste|fim|");
+    EXPECT_EQ(vmap::moveLink(maps[0], vmap::Dir::East, cellAt(0, 19), s), "@leste|inicio|");
 }
 
 TEST_F(MapCompilerTest, IndexedModeWritesOneRegtxtLinePerPositionIntoTheStartScript) {

@@ -285,3 +285,52 @@ TEST_F(MapEditorTest, AMapLoadedForAnotherAdventureIsNeitherSavedNorWrittenAtShu
     EXPECT_FALSE(vpath::fileExists(programDir() + "outra/outra.map"));
     EXPECT_EQ(mapLines()[0], "sala");
 }
+
+// The "posições" view reads the open adventure's map into the editor's list:
+// the list then belongs to that adventure, and an image name entered but not
+// yet saved survives the reload a compile makes.
+TEST_F(MapEditorTest, PositionsViewNeverMixesAdventuresNorDropsPendingEdits) {
+    open("sala\r\n1\r\n");
+    vtest::AdventureSpec other;
+    other.name = "outra";
+    vtest::writeAdventure(programDir(), other);
+    vtest::writeFile(programDir() + "outra/outra.map", "hall\r\n2\r\n");
+    vtest::writeFile(programDir() + "outra/hall.scp", "");
+    vapp::guarded([&] { Form1->LoadAdventure("outra"); });
+    Form2->NomeItm.setDirectory(Form1->AdvDir);
+    Form2->Rb4->setChecked(true);
+    EXPECT_EQ(Form2->ScriptNames(), Lines{"hall"});
+    Form2->Rb1->setChecked(true);
+    vapp::guarded([&] { Form1->LoadAdventure("teste"); });
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    destroyWindows();
+    EXPECT_EQ(mapLines()[0], "sala");
+    EXPECT_EQ(vlines::load(programDir() + "outra/outra.map")[0], "hall");
+}
+
+TEST_F(MapEditorTest, AnImageNameEnteredSurvivesTheCompileThatFollows) {
+    open();
+    QImage img(20, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    for (const char* f : {"foto.jpg", "vista.png"}) img.save(QString::fromStdString(advDir() + f));
+    select(0, 0);
+    tile(1);
+    name("sala");
+    QTest::mouseClick(Form9->btImg, Qt::LeftButton);
+    Form9->NomeImg->setText("foto.jpg");
+    QTest::keyClick(Form9->NomeImg, Qt::Key_Return);
+    QTest::mouseClick(Form9->btMapCpl, Qt::LeftButton);
+    QTest::mouseClick(Form9->btIm2, Qt::LeftButton);
+    EXPECT_EQ(Form9->Msg2->text(), q("Compilação completa!!!"));
+    EXPECT_TRUE(Form2->Rb4->isChecked());
+    EXPECT_NE(vtest::readFile(advDir() + "sala.scp").find("#fig,foto.jpg"), std::string::npos);
+    EXPECT_EQ(Form9->LstMap[2], "foto.jpg");
+    EXPECT_EQ(mapLines()[2], "foto.jpg");
+    // The map shortcut reads the file again: a name entered is saved first.
+    QTest::mouseClick(Form9->btImg, Qt::LeftButton);
+    Form9->NomeImg->setText("vista.png");
+    QTest::keyClick(Form9->NomeImg, Qt::Key_Return);
+    Menu2->Short7Click();
+    EXPECT_EQ(Form9->LstMap[2], "vista.png");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}

@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "common/paths.h"
 #include "common/strutil.h"
@@ -172,6 +176,39 @@ TEST_F(NavigatorTest, DownOfTheOpenGameOrARefusedListFetchesNothing) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(NavigatorTest, DownloadsNeverFillAnotherAdventuresFolder) {
+    vtest::writeAdventure(programDir(), {});
+    vtest::AdventureSpec other;
+    other.name = "outra";
+    vtest::writeAdventure(programDir(), other);
+    ASSERT_TRUE(Menu2->OpenAdventure("teste"));
+    std::filesystem::create_directory_symlink(programDir() + "outra", programDir() + "atalho");
+    const auto before = vtest::readFile(programDir() + "outra/outra.ini");
+    // The open adventure, another one, either by another letter case or through a link.
+    for (const char* link : {"subdir,teste,down,g", "subdir,TESTE,wpasta,w,down,g", "subdir,outra,down,g",
+                             "subdir,Outra,down,g", "subdir,atalho,wpasta,w,down,g"}) {
+        click(link, page());
+        EXPECT_FALSE(listRequested()) << link;
+    }
+    EXPECT_EQ(vtest::readFile(programDir() + "outra/outra.ini"), before);
+    for (const char* f : {"teste/b.txt", "outra/b.txt", "outra/outra.exe", "teste/teste.exe"})
+        EXPECT_FALSE(vpath::fileExists(programDir() + f)) << f;
+    // The game's own folder from an earlier download is filled again.
+    vtest::writeFile(programDir() + "g/g.ini", "");
+    click("wpasta,w,down,g", page());
+    EXPECT_EQ(vtest::readFile(programDir() + "g/b.txt"), "B-WEB");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(NavigatorTest, WithASubfolderAndAWebFolderTheFilesLandInTheGameFolder) {
+    // The list names the folders in their order; the files come from the web folder.
+    vtest::writeFile(files->path() + "html/dalvorim/g/jogos/w/b.txt", "");
+    click("subdir,jogos,wpasta,w,down,g", page());
+    EXPECT_EQ(vtest::readFile(programDir() + "jogos/b.txt"), "B-WEB");
+    EXPECT_EQ(vtest::readFile(programDir() + "jogos/jogos.exe"), "PLAYER");
+    EXPECT_FALSE(vpath::dirExists(programDir() + "g"));
+}
+
 TEST_F(NavigatorTest, PlayStartsOurPlayerAndVideoOpensTheWatchPage) {
     vtest::writeAdventure(programDir(), {});
     vtest::writeFile(programDir() + "teste/teste.exe", "DOWNLOADED");
@@ -237,3 +274,24 @@ TEST_F(NavigatorTest, MainWindowButtonShowsTheWebPageWhoseClickedLinksRunCommand
 }
 
 }  // namespace
+
+TEST_F(NavigatorTest, WithNoServiceTheNavigatorSaysSoInPortuguese) {
+    const std::string root = "http://127.0.0.1:" + std::to_string(vtest::deadPort()) + "/";
+    Form1->ServerURL = root;
+    Form1->ServerAppURL = root + "varnelo/";
+    Form19->btPagClick();
+    auto* view = Form19->Web->findChild<QWebEngineView*>();
+    ASSERT_NE(view, nullptr);
+    // The page's text arrives later; a call still pending when the page goes
+    // keeps its own copy.
+    auto text = std::make_shared<QString>();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            view->page()->toPlainText([text](const QString& t) { *text = t; });
+            return text->contains(QString::fromUtf8("não está respondendo"));
+        },
+        20000))
+        << text->toStdString();
+    EXPECT_TRUE(text->contains(QStringLiteral("./varnelo3-service")));
+    EXPECT_TRUE(text->contains(QString::fromStdString(root)));
+}

@@ -57,11 +57,15 @@ TEST_F(ObjectsPageTest, CreatedObjectGetsItsDefaultLinesInEveryFile) {
     };
     for (const Case& c : {Case{"", "Defina um nome para o objeto (sem extensão)!"},
                           Case{"x.obj", "Defina um nome sem extensão!"},
-                          Case{"chave", "Já existe um objeto com este nome!"}}) {
+                          Case{"chave", "Já existe um objeto com este nome!"},
+                          // The same file whatever the letter case.
+                          Case{"CHAVE", "Já existe um objeto com este nome!"}}) {
         Form2->Edit5->setText(QString::fromUtf8(c.name));
         QTest::mouseClick(Form2->SpeedButton2, Qt::LeftButton);
         EXPECT_EQ(msg(), q(c.message)) << c.name;
     }
+    EXPECT_EQ(file("chave.obj"), (Lines{"chave", "Chave", "uma chave", "sala", "", "-", "0", "0"}));
+    EXPECT_EQ(Form1->Objs.Items, (Lines{"chave", "faca"}));
     Form2->Edit5->setText("LAMPADA");
     QTest::mouseClick(Form2->SpeedButton2, Qt::LeftButton);
     EXPECT_EQ(msg(), q("Objeto criado com sucesso!"));
@@ -123,22 +127,59 @@ TEST_F(ObjectsPageTest, RecordsAreEditedSavedAndMirrored) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(ObjectsPageTest, ChoosingAnObjectWhoseFileIsNotListedKeepsTheEdits) {
+TEST_F(ObjectsPageTest, ChoosingAnObjectShowsItsOwnRecordsWhateverTheFileListHolds) {
     open();
     choose("chave");
-    Form2->NomeItm.setMask("*.scp");
+    // "editar script" points the file list at the scripts.
+    QTest::mouseClick(Form2->SpeedButton3, Qt::LeftButton);
+    Form2->Abook->setActivePage("Objetos");
     choose("faca");
     EXPECT_EQ(Form2->lbNoOb->text(), "faca");
-    EXPECT_EQ(Form2->StiNom->text(), "Chave");
-    // A save then writes those texts into the newly named object.
+    EXPECT_EQ(Form2->StiNom->text(), "Faca");
+    EXPECT_EQ(Form2->AtuLoc->text(), "jog");
+    // A save writes the object's own texts.
     QTest::mouseClick(Form2->btObj, Qt::LeftButton);
-    EXPECT_EQ(file("faca.obj"), (Lines{"faca", "Chave", "uma chave", "sala", "", "-", "0", "0"}));
-    // A missing object file is the file-open error; nothing is saved.
-    Form2->NomeItm.setMask("*.obj");
+    EXPECT_EQ(file("faca.obj"), (Lines{"faca", "Faca", "uma faca", "jog", "", "-", "0", "0"}));
+    typeEnter(Form2->AtuTag3, "5");
+    EXPECT_EQ(Lines(Form1->Objects.begin(), Form1->Objects.begin() + 8),
+              (Lines{"chave", "Chave", "uma chave", "sala", "", "-", "0", "0"}));
+    // An object without its file shows nothing, and nothing is saved for it.
+    std::remove((advDir() + "chave.obj").c_str());
+    choose("chave");
+    EXPECT_EQ(Form2->lbNoOb->text(), "");
+    EXPECT_EQ(Form2->StiNom->text(), "");
+    QTest::mouseClick(Form2->btObj, Qt::LeftButton);
+    EXPECT_EQ(msg(), q("Nenhum objeto selecionado!"));
+    EXPECT_FALSE(vpath::fileExists(advDir() + "chave.obj"));
+    // A file removed while its object is shown is the file-open error; nothing is saved.
+    choose("faca");
     std::remove((advDir() + "faca.obj").c_str());
     QTest::mouseClick(Form2->btObj, Qt::LeftButton);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_FALSE(vpath::fileExists(advDir() + "faca.obj"));
+}
+
+TEST_F(ObjectsPageTest, EditScriptAsksBeforeReplacingUnsavedEditorText) {
+    open();
+    vtest::writeFile(advDir() + "start.scp", "  fim\r\n");
+    Form2->ckScg->setChecked(true);
+    Form2->LoadScriptIntoEditor("start.scp");
+    Form2->Fonte->setPlainText("meu texto");
+    Form2->ScriptModified = true;
+    Form2->Abook->setActivePage("Objetos");
+    choose("chave");
+    QTest::mouseClick(Form2->SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(Form2->Abook->activePage(), "Script");
+    EXPECT_TRUE(Form2->warningShown());
+    EXPECT_EQ(Form2->lbEd->text(), "start.scp");
+    EXPECT_EQ(Form2->Fonte->toPlainText(), "meu texto");
+    EXPECT_FALSE(vpath::fileExists(advDir() + "chave.scp"));
+    // Asked once: the next click replaces it.
+    Form2->Abook->setActivePage("Objetos");
+    QTest::mouseClick(Form2->SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(Form2->lbEd->text(), "chave.scp");
+    EXPECT_FALSE(Form2->warningShown());
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(ObjectsPageTest, ObjectScriptIsWrittenFromTheTemplateOnlyWhenEmpty) {

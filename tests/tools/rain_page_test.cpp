@@ -137,14 +137,37 @@ TEST_F(RainPage, PaletteColourAndBadColour) {
     EXPECT_FALSE(f.Edc1KeyPress(Qt::Key_A));
 }
 
+TEST_F(RainPage, TheFirstPictureIsTransparentSoTheFirstDropsShow) {
+    TForm2& f = *Form2;
+    set(f.Edc1, "10");
+    vrandom::setSeed(3);
+    f.btGerarClick();
+    const auto drops = dropPixels(picture());
+    EXPECT_FALSE(drops.empty());
+    EXPECT_LE(drops.size(), 33u);
+    for (const auto& p : drops) EXPECT_EQ(px(picture(), p.first, p.second), clWhite);
+    Bitmap saved;
+    saved.loadFromFile(Form1->AdvDir + "chuva.bmp");
+    EXPECT_EQ(dropPixels(saved), drops);
+}
+
 TEST_F(RainPage, LauncherShortcutSizesThePicture) {
+    TForm2& f = *Form2;
+    const int madeAt = f.btGerar->x();
+    const auto pageRight = [&] { return f.Chuva->mapTo(f.btGerar->parentWidget(), QPoint(f.Chuva->width(), 0)).x(); };
+    // A wide screen: the button ends under the picture's right edge.
+    Form1->Tela->resize(760, 300);
+    Menu2->btChuvaClick();
+    EXPECT_EQ(f.btGerar->x() + f.btGerar->width(), pageRight());
+    // A narrow one would put it over the colour field: it stays clear of it.
     Form1->Tela->resize(500, 300);
     Menu2->btChuvaClick();
-    TForm2& f = *Form2;
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.Abook->activePage(), "Chuva");
     EXPECT_EQ(f.Chuva->size(), QSize(500, 300));
-    EXPECT_EQ(f.btGerar->x() + f.btGerar->width(), f.Chuva->x() + f.Chuva->width());
+    EXPECT_EQ(f.btGerar->x(), madeAt);
+    for (QWidget* w : {static_cast<QWidget*>(f.Edc4), static_cast<QWidget*>(f.crChuva)})
+        EXPECT_FALSE(f.btGerar->geometry().intersects(w->geometry())) << w->objectName().toStdString();
     // A name that leads out of the adventure folder is refused.
     set(f.Edc3, "../fora");
     EXPECT_THROW(f.btGerarClick(), EFOpenError);

@@ -197,6 +197,32 @@ TEST_F(ScriptPageTest, SaveThenRunReachesTheRunner) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_F(ScriptPageTest, ANewStateFileWarnsBeforeTypedTextIsReplaced) {
+    // The launcher's list sets the option from the state file, new here.
+    Menu2->btCriClick();
+    EXPECT_TRUE(Form2->ckScg->isChecked());
+    open(standard());
+    clickScript("start");
+    typeAtEnd(QStringLiteral("!"));
+    clickScript("chave");
+    EXPECT_TRUE(Form2->warningShown());
+    EXPECT_EQ(Form2->lbEd->text(), QStringLiteral("start.scp"));
+    QTest::mouseClick(Form2->btPan, Qt::LeftButton, {}, QPoint(5, 5));
+
+    // "criar script" over typed text warns the same way; the next click creates.
+    typeAtEnd(QStringLiteral("?"));
+    Form2->Edt1->setText("nova");
+    QTest::mouseClick(Form2->btNew, Qt::LeftButton);
+    EXPECT_TRUE(Form2->warningShown());
+    EXPECT_EQ(Form2->Fonte->toPlainText(), QStringLiteral("linha1\nlinha2!?"));
+    EXPECT_FALSE(vpath::fileExists(advDir() + "nova.scp"));
+    QTest::mouseClick(Form2->btNew, Qt::LeftButton);
+    EXPECT_FALSE(Form2->warningShown());
+    EXPECT_EQ(Form2->lbEd->text(), QStringLiteral("nova.scp"));
+    EXPECT_TRUE(vpath::fileExists(advDir() + "nova.scp"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(ScriptPageTest, ModifiedScriptWarnsBeforeLoadingAnother) {
     open(standard());
     const std::string stateFile = programDir() + "varnelo3.stt";
@@ -302,9 +328,10 @@ TEST_F(ScriptPageTest, RunnerServicesFillRegistersAndLoadTheRunningScript) {
     ASSERT_NE(Form2->NoScps->currentItem(), nullptr);
     EXPECT_EQ(Form2->NoScps->currentItem()->text(), QStringLiteral("chave"));
 
-    // A script that cannot be read leaves the editor's text and name together.
+    // A run without a script file loads nothing: the editor's text and name stay together.
     Form1->Script = "nenhum";
-    EXPECT_THROW(Form2->LoadRunningScript(), EFOpenError);
+    Form2->LoadRunningScript();
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(Form2->lbEd->text(), QStringLiteral("chave.scp"));
     EXPECT_EQ(Form2->Fonte->toPlainText(), QStringLiteral("da chave"));
 }

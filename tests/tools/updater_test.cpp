@@ -1,6 +1,8 @@
 // The launcher's program update (from a signed list) and instruction help pack.
 #include <QFileInfo>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include "common/paths.h"
 #include "common/text.h"
@@ -102,11 +104,89 @@ TEST_F(UpdaterTest, TamperedFileOrBadSignatureReplacesNothing) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Nothing of these is applied, and nothing is handed to the updater: an old or
+// the same version, a staged file that cannot take its place, and a package the
+// signed list does not name.
+TEST_F(UpdaterTest, OnlyANewerCompleteUpdateIsAppliedAndOnlyItsOwnPackageHandedOver) {
+    namespace fs = std::filesystem;
+    const std::vector<std::pair<std::string, std::string>> update = {
+        {"atlz.zpp", "UPDATER"}, {"varnelo3.zpp", "PACKAGE"}, {"extra.dat", "NEW"}};
+    struct Row {
+        const char* what;
+        std::function<void()> arrange;
+        const char* extra;    // extra.dat afterwards; null: still the folder in its way
+        const char* package;  // the program folder's varnelo3.zpp afterwards; null: none
+    };
+    const std::vector<Row> rows = {
+        {"older", [&] { serve("3.0", update, update); }, "OLD", nullptr},
+        {"same", [&] { serve("3.0s", update, update); }, "OLD", nullptr},
+        {"same, other letter case", [&] { serve("3.0S", update, update); }, "OLD", nullptr},
+        {"a file cannot take its place",
+         [&] {
+             fs::remove(programDir() + "extra.dat");
+             fs::create_directory(programDir() + "extra.dat");
+             serve("3.1", update, update);
+         },
+         nullptr, nullptr},
+        {"package not listed",
+         [&] {
+             vtest::writeFile(programDir() + "varnelo3.zpp", "STALE");
+             serve("3.1", {update[0], update[2]}, {update[0], update[2]});
+         },
+         "NEW", "STALE"},
+    };
+    for (const Row& r : rows) {
+        for (const char* f : {"extra.dat", "varnelo3.zpp", "atlz.zpp", "atlz.exe", "vrsvrn3.txt"})
+            fs::remove_all(programDir() + f);
+        vtest::writeFile(programDir() + "extra.dat", "OLD");
+        r.arrange();
+        Menu2->btAtzClick();
+        if (r.extra)
+            EXPECT_EQ(vtest::readFile(programDir() + "extra.dat"), r.extra) << r.what;
+        else
+            EXPECT_TRUE(vpath::dirExists(programDir() + "extra.dat")) << r.what;
+        if (r.package)
+            EXPECT_EQ(vtest::readFile(programDir() + "varnelo3.zpp"), r.package) << r.what;
+        else
+            EXPECT_FALSE(vpath::fileExists(programDir() + "varnelo3.zpp")) << r.what;
+        EXPECT_TRUE(opened.empty()) << r.what;
+        EXPECT_FALSE(vapp::terminated()) << r.what;
+        EXPECT_FALSE(vpath::dirExists(programDir() + "atlz-novo")) << r.what;
+        EXPECT_FALSE(vpath::dirExists(programDir() + "atlz-velho")) << r.what;
+    }
+    // The newer list's other files and updater did arrive in the last case.
+    EXPECT_EQ(vtest::readFile(programDir() + "atlz.exe"), "UPDATER");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST(UpdateManifest, VersionsAreOrderedAsTheyGrow) {
+    struct Row {
+        const char* a;
+        const char* b;
+        int order;
+    };
+    for (const Row& r : std::vector<Row>{{"3.1", "3.0s", 1},
+                                         {"3.0s", "3.0s", 0},
+                                         {"3.0S", "3.0s", 0},
+                                         {"3.0", "3.0s", -1},
+                                         {"3.0r", "3.0s", -1},
+                                         {"3.10", "3.9", 1},
+                                         {"3.010", "3.10", 0},
+                                         {"4", "3.9z", 1},
+                                         {"3.1a", "3.1", 1},
+                                         {"99999999999999999999999", "3", 1},
+                                         {"", "3.0s", -1}}) {
+        EXPECT_EQ(vupdate::compareVersions(r.a, r.b), r.order) << r.a << " " << r.b;
+        EXPECT_EQ(vupdate::compareVersions(r.b, r.a), -r.order) << r.b << " " << r.a;
+    }
+}
+
 TEST(UpdateManifest, MalformedListsAreRefused) {
     const auto keys = vupdate::newKeyPair();
     const std::string hash = vupdate::sha256Hex("x");
     for (const std::string& list : {std::string("3.1\r\n../fora " + hash + "\r\n"), std::string("3.1\r\nsemhash\r\n"),
-                                    std::string("3.1\r\na.txt 12\r\n"), std::string()}) {
+                                    std::string("3.1\r\na.txt 12\r\n"), std::string(),
+                                    std::string("3.1\r\na.txt " + hash + "\r\na.txt " + hash + "\r\n")}) {
         EXPECT_FALSE(vupdate::verify(list, vupdate::signHex(list, keys.second), keys.first)) << list;
     }
     const std::string good = "3.1\r\na.txt " + hash + "\r\n";
@@ -152,6 +232,26 @@ TEST_F(HelpPackTest, MissingOrAllFilesAreFetched) {
     Menu2->btInsClick();
     EXPECT_EQ(ins("fim.ins"), "FIM");
     EXPECT_FALSE(Menu2->G1->isVisibleTo(Menu2));
+}
+
+TEST_F(HelpPackTest, ADownloadThatFailsIsReportedAsAFailure) {
+    // The list answers; no file of the pack does.
+    server.emplace([](const std::string& path) -> std::optional<std::string> {
+        if (path == "/varnelo/qmorv/listains.php") return "Ok\r\nfim.ins\r\n";
+        return std::nullopt;
+    });
+    Form1->ServerURL = server->root();
+    Form1->ServerAppURL = server->root() + "varnelo/";
+    vtest::writeFile(programDir() + "ins/fim.ins", "OLD");
+    const std::string shipped = ins("instrucs.txt");
+    // Only missing files (none: only the group list is fetched), then all of them.
+    for (bool all : {false, true}) {
+        Menu2->ckIns->setChecked(all);
+        Menu2->btInsClick();
+        EXPECT_EQ(Menu2->stLog->text(), QStringLiteral("Erro ou internet fora do ar!")) << all;
+        EXPECT_EQ(ins("fim.ins"), "OLD") << all;
+        EXPECT_EQ(ins("instrucs.txt"), shipped) << all;
+    }
 }
 
 TEST_F(HelpPackTest, AnotherReplyFetchesNothing) {
