@@ -85,12 +85,25 @@ struct Slice {
 // line, the trace text's start, the instruction word and its handler, where
 // each parameter lies and which are «#n» references (resolved when the line
 // runs, as the registers stand then), and what Linha keeps after the split.
+// Parameter texts up to this length are kept in the decoded line itself.
+constexpr size_t kShortText = 16;
+
+// Sets s to the first n characters of block (n <= N): a copy of a fixed size,
+// which the compiler does in place, then a cut, instead of a library call for
+// the short texts lines are made of.
+template <size_t N>
+void assignShort(std::string& s, const char (&block)[N], size_t n) {
+    s.assign(block, N);
+    s.resize(n);
+}
+
 struct LineCode {
     enum class Kind : uint8_t { Empty, Mark, TextBlock, Word };
     struct Param {
         Slice text;             // without the "#" of a reference
         bool reference = false;
         int reg = 0;            // the reference's register number
+        char shortText[kShortText] = {};  // the text, when it fits
     };
     Kind kind = Kind::Empty;
     bool clearsCmd = false;     // every line but an empty one clears Cmd
@@ -99,6 +112,7 @@ struct LineCode {
     // The trace text up to the parameters: the line number's last four
     // characters right-aligned, ": ", and for a word the word and a blank.
     char head[32] = {};
+    char word[32] = {};         // the word, when head holds it
     Slice text;                 // the trimmed line, after a bar
     Slice cmd;
     Slice rest;
@@ -170,6 +184,7 @@ LineCode decodeLine(std::string_view line, int lineNumber) {
     c.cmd = slice(b, cmd.size());
     if (kPrefixLen + cmd.size() + 1 <= sizeof c.head) {
         std::copy(cmd.begin(), cmd.end(), c.head + kPrefixLen);
+        std::copy(cmd.begin(), cmd.end(), c.word);
         c.head[kPrefixLen + cmd.size()] = ' ';
         c.headLen = static_cast<uint8_t>(kPrefixLen + cmd.size() + 1);
     } else {
@@ -186,6 +201,7 @@ LineCode decodeLine(std::string_view line, int lineNumber) {
             p.reg = vstr::toIntDef(l.substr(pos + 1, end - pos - 1), 0);
             p.text = slice(b + pos + 1, end - pos - 1);
         }
+        if (p.text.len <= kShortText) std::copy_n(line.data() + p.text.pos, p.text.len, p.shortText);
         pos = comma == std::string_view::npos ? l.size() : comma + 1;
     }
     // What is left after the ninth parameter stays unused.
@@ -276,8 +292,8 @@ TForm3::Flow runLine(TForm3& f, const LineCode& c, const std::string& text) {
             break;
     }
     if (c.headLen != 0) {
-        TraceLine.assign(c.head, c.headLen);
-        f.Cmd.assign(c.head + kPrefixLen, c.headLen - kPrefixLen - 1);
+        assignShort(TraceLine, c.head, c.headLen);
+        assignShort(f.Cmd, c.word, c.headLen - kPrefixLen - 1);
     } else {
         TraceLine.assign(c.head, kPrefixLen);
         f.Cmd.assign(text.data() + c.cmd.pos, c.cmd.len);
@@ -291,6 +307,8 @@ TForm3::Flow runLine(TForm3& f, const LineCode& c, const std::string& text) {
         // The highest register is out of reach here; a bad number is register 0.
         if (q.reference && q.reg >= 0 && q.reg < Form1->RegisterCount)
             p = at(Form1->Registers, q.reg);
+        else if (q.text.len <= kShortText)
+            assignShort(p, q.shortText, q.text.len);
         else
             p.assign(text.data() + q.text.pos, q.text.len);
     }
