@@ -210,20 +210,22 @@ LineCode decodeLine(std::string_view line, int lineNumber) {
     return c;
 }
 
-// The decoded lines of the running script (Form1->ScriptLines), each decoded
-// the first time it runs, and all forgotten when the lines change.
+// The decoded lines of the running script (Form1->ScriptLines), each kept
+// from its second run on, and all forgotten when the lines change. A line
+// that runs once (a script read through from top to bottom) is decoded where
+// it runs and not kept: keeping it would cost more than it saves.
 struct LineCodes {
     bool built = false;
     uint64_t version = 0;
     const std::string* data = nullptr;
     size_t size = 0;
-    std::vector<uint32_t> slot;  // per line: 0 not decoded yet, else 1 + its index in codes
+    std::vector<uint32_t> slot;  // per line: 0 not run yet, 1 run once, else 2 + its index in codes
     std::vector<LineCode> codes;
 };
 
-// The decoded form of line index (in range) of the running script. The
-// reference holds until the next call.
-const LineCode& scriptCode(size_t index) {
+// The decoded form of line index (in range) of the running script, nullptr
+// the first time the line runs. The pointer holds until the next call.
+const LineCode* scriptCode(size_t index) {
     static LineCodes cache;
     const ScriptLineList& list = Form1->ScriptLines;
     const Lines& lines = list.lines();
@@ -238,11 +240,15 @@ const LineCode& scriptCode(size_t index) {
     }
     uint32_t& slot = cache.slot[index];
     if (slot == 0) {
+        slot = 1;
+        return nullptr;
+    }
+    if (slot == 1) {
         checkLength(lines[index]);
         cache.codes.push_back(decodeLine(lines[index], static_cast<int>(index)));
-        slot = static_cast<uint32_t>(cache.codes.size());
+        slot = static_cast<uint32_t>(cache.codes.size()) + 1;
     }
-    return cache.codes[slot - 1];
+    return &cache.codes[slot - 2];
 }
 
 // The running script's line at the counter, when there is one.
@@ -323,11 +329,11 @@ TForm3::Flow runLine(TForm3& f, const LineCode& c, const std::string& text) {
     return flow == Flow::Redispatch ? f.DispatchWord() : flow;
 }
 
-// Runs Linha, decoded here: it is not a line of the running script.
-[[gnu::noinline]] TForm3::Flow runOwnLine(TForm3& f) {
-    checkLength(f.Linha);
-    const LineCode c = decodeLine(f.Linha, Form1->ScriptLine);
-    return runLine(f, c, f.Linha);
+// Runs text (Linha, or a line of the running script that is not kept), decoded here.
+[[gnu::noinline]] TForm3::Flow runUnkept(TForm3& f, const std::string& text) {
+    checkLength(text);
+    const LineCode c = decodeLine(text, Form1->ScriptLine);
+    return runLine(f, c, text);
 }
 
 }  // namespace
@@ -355,8 +361,8 @@ int TForm3::execLines(bool inScript) {
         // A counter past the script's end stands for an empty line.
         if (inScript && !line) Linha.clear();
         nextInScript_ = false;
-        const Flow flow =
-            line ? runLine(*this, scriptCode(static_cast<size_t>(Form1->ScriptLine)), *line) : runOwnLine(*this);
+        const LineCode* code = line ? scriptCode(static_cast<size_t>(Form1->ScriptLine)) : nullptr;
+        const Flow flow = code ? runLine(*this, *code, *line) : runUnkept(*this, line ? *line : Linha);
         if (flow != Flow::NextLine) return 0;
         inScript = std::exchange(nextInScript_, false);
         // A chain of jumps stays inside this call: the exit button and the
