@@ -1,5 +1,5 @@
-// One step of the screen effects on a 760 x 420 screen: the blur, a fade step
-// and a blend, each as the effects instruction runs it through the interpreter
+// One step of the screen effects on a 760 x 420 screen: the three 3 x 3 filters
+// (blur, sharpen, emboss), a fade step and a blend, each as the effects instruction runs it through the interpreter
 // over an opened adventure (the pixel work and the screen picture shown), and
 // the pixel routine alone. The first step of each is checked against the
 // routine applied to the same picture, so a speed-up cannot change the output.
@@ -82,19 +82,32 @@ void routineStep(benchmark::State& state, const std::function<void(Bitmap&, Bitm
 }
 
 const auto kBlur = [](Bitmap& s, Bitmap&) { vfx::Blur(s); };
+const auto kSharpen = [](Bitmap& s, Bitmap&) { vfx::Sharpen(s, 1); };
+const auto kSharpen3 = [](Bitmap& s, Bitmap&) { vfx::Sharpen(s, 3); };
+const auto kEmboss = [](Bitmap& s, Bitmap&) { vfx::Emboss(s, 128); };
 const auto kFade = [](Bitmap& s, Bitmap&) { vfx::FadeToColor(s, clBlack); };
 const auto kBlend = [](Bitmap& s, Bitmap& e) { vfx::Blend(e, s, 0, 0, 128); };
 
 void BM_FxBlur(benchmark::State& state) { instructionStep(state, "fxTela blur", kBlur); }
+void BM_FxSharpen(benchmark::State& state) { instructionStep(state, "fxTela sharpen", kSharpen); }
+void BM_FxSharpenBy3(benchmark::State& state) { instructionStep(state, "fxTela sharpen,3", kSharpen3); }
+void BM_FxEmboss(benchmark::State& state) { instructionStep(state, "fxTela emboss", kEmboss); }
 void BM_FxFadeStep(benchmark::State& state) { instructionStep(state, "fxTela fadeoff,000000,0", kFade); }
 void BM_FxBlend(benchmark::State& state) { instructionStep(state, "fxTela fundir,128", kBlend); }
 void BM_BlurRoutine(benchmark::State& state) { routineStep(state, kBlur); }
+void BM_SharpenRoutine(benchmark::State& state) { routineStep(state, kSharpen); }
+void BM_EmbossRoutine(benchmark::State& state) { routineStep(state, kEmboss); }
 void BM_FadeRoutine(benchmark::State& state) { routineStep(state, kFade); }
 void BM_BlendRoutine(benchmark::State& state) { routineStep(state, kBlend); }
 BENCHMARK(BM_FxBlur)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FxSharpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FxSharpenBy3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FxEmboss)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FxFadeStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FxBlend)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlurRoutine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharpenRoutine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmbossRoutine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FadeRoutine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlendRoutine)->Unit(benchmark::kMicrosecond);
 

@@ -62,6 +62,46 @@ void BM_ScriptMix(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptMix)->Unit(benchmark::kMillisecond);
 
+// The seven-line mix, with its yardstick in bench/lua/seven_line_loop.lua:
+// "inc" with a «$name», a comment, "ifreg=" and "ifreg>" that do not jump, an
+// inline "if=" that jumps over a line, "ifreg#" with a «$name» that does not
+// jump and "ifreg<" back to the label. Seven lines run per lap; register 6 is
+// only touched by the line jumped over.
+const char* kSevenLines =
+    ":volta\n"
+    "inc $cont\n"
+    "/ uma volta a mais\n"
+    "ifreg= $flag,sim,nunca\n"
+    "ifreg> 5,#9,nunca\n"
+    "if= 7,nao,goto,passa\n"
+    "inc 6\n"
+    ":passa\n"
+    "ifreg# $flag,nao,nunca\n"
+    "ifreg< 5,#9,volta\n"
+    ":nunca\n";
+constexpr int kSevenLaps = 100000;
+constexpr int kSevenLinesPerLap = 7;
+
+void BM_SevenLineLoop(benchmark::State& state) {
+    TForm1& f = *Form1;
+    const std::string laps = std::to_string(kSevenLaps);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.Registers[5] = "0";
+        f.Registers[6] = "0";
+        f.Registers[7] = "nao";
+        f.Registers[9] = laps;
+        state.ResumeTiming();
+        f.RunScript("sete", -1);
+        if (f.Registers[5] != laps || f.Registers[6] != "0") {
+            state.SkipWithError("the loop left the wrong registers");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSevenLaps * kSevenLinesPerLap);
+}
+BENCHMARK(BM_SevenLineLoop)->Unit(benchmark::kMillisecond);
+
 // A long script without jumps: comments and register tests that never jump,
 // with the status window hidden (0) or shown (1).
 constexpr int kStraightBlocks = 25000;
@@ -134,6 +174,7 @@ BENCHMARK(BM_Labels)->ArgName("blocks")->Arg(1000)->Arg(10000)->Unit(benchmark::
 int main(int argc, char** argv) {
     return vbench::run(argc, argv, [] {
         vbench::openAdventure({{"mix", kMix},
+                               {"sete", kSevenLines},
                                {"reta", straightScript()},
                                {"rotulos1000", labelScript(1000)},
                                {"rotulos10000", labelScript(10000)}},
