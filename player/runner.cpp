@@ -16,6 +16,7 @@
 #include "platform/video.h"
 #include "player/floating.h"
 #include "player/form1.h"
+#include "player/text_box.h"
 #include "tools/form2.h"
 #include "tools/form2z.h"
 
@@ -279,6 +280,7 @@ void TForm1::LayoutActivePage() {
 
 void TForm1::FinishRun() {
     Running = false;
+    vtextbox::showHeld(MsgMd0);
     RefreshStatusWindow();
     if (Form2z && Form2z->ckF8->isChecked() && Form2) Form2->LoadRunningScript();
 
