@@ -16,6 +16,7 @@
 #include "platform/video.h"
 #include "player/floating.h"
 #include "player/form1.h"
+#include "player/form10.h"
 #include "player/text_box.h"
 #include "tools/form2.h"
 #include "tools/form2z.h"
@@ -126,6 +127,7 @@ void TForm1::StartFreshRun(std::string name) {
     PauseTicks = 0;
 
     InputReg->hide();
+    if (Form10) Form10->Inpt4->hide();
     Abok0->setActivePage("0");
 
     LineSpacing = 0;
