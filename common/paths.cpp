@@ -72,13 +72,17 @@ bool dirExists(const std::string& name) { return !name.empty() && fs::is_directo
 
 namespace {
 
-// The absolute path with every symbolic link resolved, also one whose target
-// does not exist (writing through it would create the target); the part that
-// does not exist is taken as written. Nothing when links loop.
-std::optional<fs::path> realPath(const std::string& name) {
+// A walk along a path's parts that resolves every symbolic link on the way.
+struct RealWalk {
+    fs::path out;   // where the parts walked so far lead
+    int links = 0;  // links followed so far
+};
+
+// Walks the parts of rest on from w.out. False when links loop or one cannot
+// be read. A part that does not exist is taken as written (writing through a
+// link to it would create the target).
+bool walk(RealWalk& w, const fs::path& rest) {
     std::error_code ec;
-    const fs::path absolute = fs::absolute(name, ec);
-    if (ec) return std::nullopt;
     // The parts still to walk, the next one last.
     std::vector<fs::path> todo;
     auto push = [&todo](const fs::path& p) {
@@ -86,29 +90,34 @@ std::optional<fs::path> realPath(const std::string& name) {
         const std::vector<fs::path> parts(relative.begin(), relative.end());
         todo.insert(todo.end(), parts.rbegin(), parts.rend());
     };
-    push(absolute);
-    fs::path out = absolute.root_path();
-    int links = 0;
+    push(rest);
     while (!todo.empty()) {
         const fs::path part = std::move(todo.back());
         todo.pop_back();
         if (part.empty() || part == ".") continue;
         if (part == "..") {
-            out = out.parent_path();
+            w.out = w.out.parent_path();
             continue;
         }
-        fs::path next = out / part;
+        fs::path next = w.out / part;
         if (fs::is_symlink(fs::symlink_status(next, ec))) {
-            if (++links > 40) return std::nullopt;
+            if (++w.links > 40) return false;
             const fs::path target = fs::read_symlink(next, ec);
-            if (ec) return std::nullopt;
-            if (target.is_absolute()) out = target.root_path();
+            if (ec) return false;
+            if (target.is_absolute()) w.out = target.root_path();
             push(target);
             continue;
         }
-        out = std::move(next);
+        w.out = std::move(next);
     }
-    return out;
+    return true;
+}
+
+// The walk of an absolute path from its root.
+std::optional<RealWalk> realWalk(const fs::path& absolute) {
+    RealWalk w{absolute.root_path()};
+    if (!walk(w, absolute)) return std::nullopt;
+    return w;
 }
 
 }  // namespace
@@ -133,10 +142,27 @@ bool isInside(const std::string& folder, const std::string& name) {
         }
     }
     // The text stays inside; a symbolic link on the way may still lead out.
-    const auto base = realPath(resolve(folder));
-    const auto full = realPath(resolve(folder + name));
-    if (!base || !full) return false;
-    return std::mismatch(base->begin(), base->end(), full->begin(), full->end()).first == base->end();
+    std::error_code ec;
+    const fs::path folderPath = fs::absolute(resolve(folder), ec);
+    if (ec) return false;
+    const fs::path fullPath = fs::absolute(resolve(folder + name), ec);
+    if (ec) return false;
+    const auto base = realWalk(folderPath);
+    if (!base) return false;
+    // The walk goes part by part: where the full path goes on from the
+    // folder's own text, it goes on from the folder's walk.
+    const std::string& f = folderPath.native();
+    const std::string& g = fullPath.native();
+    std::optional<RealWalk> full;
+    if (g.compare(0, f.size(), f) == 0 && (f.ends_with('/') || g.size() == f.size() || g[f.size()] == '/')) {
+        full = base;
+        if (!walk(*full, fs::path(g.substr(f.size())))) full.reset();
+    } else {
+        full = realWalk(fullPath);
+    }
+    if (!full) return false;
+    return std::mismatch(base->out.begin(), base->out.end(), full->out.begin(), full->out.end()).first ==
+           base->out.end();
 }
 
 // The system's text is in the locale's encoding (UTF-8 here).

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "platform/app.h"
 #include "player/form1.h"
+#include "player/form10.h"
 #include "player/links.h"
 #include "tools/form19.h"
 #include "tools/form2.h"
@@ -328,6 +329,9 @@ void TForm1::ClearLegends() {
         l->clear();
         l->move(l->x(), 1000);
     }
+    // The Monitor's pair is only emptied: its place is set with its text.
+    if (Form10)
+        for (QLabel* l : {Form10->Legda, Form10->Sombra}) l->clear();
 }
 
 void TForm1::SetButtonFace(Picture* button, bool pressed) {

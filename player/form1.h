@@ -280,7 +280,8 @@ public:
     Picture* Fim = nullptr;    // exit
     QLabel* Legda = nullptr;   // legend over the screen of mode "1"
     QLabel* Sombra = nullptr;  // its shadow
-    // Empties the legend and its shadow and moves them out of sight (a fresh run).
+    // Empties the legend and its shadow and moves them out of sight, and empties
+    // the Monitor's pair (a fresh run).
     void ClearLegends();
     // Draws the Monitor's surface onto the Monitor picture (the last step of a
     // run in display mode "4"; form10.cpp).

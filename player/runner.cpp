@@ -16,6 +16,8 @@
 #include "platform/video.h"
 #include "player/floating.h"
 #include "player/form1.h"
+#include "player/form10.h"
+#include "player/text_box.h"
 #include "tools/form2.h"
 #include "tools/form2z.h"
 
@@ -124,6 +126,7 @@ void TForm1::StartFreshRun(std::string name) {
     PauseTicks = 0;
 
     InputReg->hide();
+    if (Form10) Form10->Inpt4->hide();
     Abok0->setActivePage("0");
 
     LineSpacing = 0;
@@ -278,6 +281,7 @@ void TForm1::LayoutActivePage() {
 
 void TForm1::FinishRun() {
     Running = false;
+    vtextbox::showHeld(MsgMd0);
     RefreshStatusWindow();
     if (Form2z && Form2z->ckF8->isChecked() && Form2) Form2->LoadRunningScript();
 

@@ -2,10 +2,13 @@
 // the marker characters of script texts, and word-wrapped text boxes with
 // links drawn into the graphic surfaces.
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextBlock>
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "player/form1.h"
 #include "player/form10.h"
 #include "player/links.h"
+#include "player/text_box.h"
 
 namespace {
 
@@ -67,10 +71,67 @@ void writeBox(QPlainTextEdit* box, const BoxLines& b) {
 void appendToBox(QPlainTextEdit* box, const QString& text) {
     QTextCursor c(box->document());
     c.movePosition(QTextCursor::End);
+    const QTextBlock first = c.block();
     c.insertText(text);
+    // The box paints its whole view after each change; kept glyphs spare
+    // shaping every visible paragraph again at each paint.
+    for (QTextBlock b = first; b.isValid(); b = b.next())
+        if (QTextLayout* l = b.layout(); l && !l->cacheEnabled()) l->setCacheEnabled(true);
     // The newest text stays in view.
     box->moveCursor(QTextCursor::End);
     box->ensureCursorVisible();
+}
+
+// Text written without delay comes faster than a screen can show it, and the
+// box paints its whole view for every change: painting at most once a frame
+// keeps a page of blocks from being painted once per block. Updates of the
+// view are held between frames and released at the frame's end, at the end of
+// the run, and before any other way of writing.
+constexpr int kFrameMs = 16;
+
+class FramePace : public QObject {
+public:
+    explicit FramePace(QPlainTextEdit* box) : QObject(box), box_(box) { setObjectName("FramePace"); }
+
+    static FramePace* of(QPlainTextEdit* box) {
+        auto* p = box->findChild<FramePace*>(QStringLiteral("FramePace"), Qt::FindDirectChildrenOnly);
+        return p ? p : new FramePace(box);
+    }
+
+    // Before a change: whether the change is to be painted now.
+    bool paintNow() {
+        if (!painted_.isValid() || painted_.elapsed() >= kFrameMs || !box_->isVisible()) {
+            release();
+            return true;
+        }
+        if (!held_) {
+            held_ = true;
+            box_->viewport()->setUpdatesEnabled(false);
+            QTimer::singleShot(static_cast<int>(std::max<qint64>(1, kFrameMs - painted_.elapsed())), this,
+                               [this] { release(); });
+        }
+        return false;
+    }
+
+    void painted() { painted_.restart(); }
+
+    void release() {
+        if (!held_) return;
+        held_ = false;
+        // Enabling again asks for the whole view.
+        box_->viewport()->setUpdatesEnabled(true);
+        box_->repaint();
+        painted_.restart();
+    }
+
+private:
+    QPlainTextEdit* box_;
+    QElapsedTimer painted_;
+    bool held_ = false;
+};
+
+void releaseHeld(QPlainTextEdit* box) {
+    if (auto* p = box->findChild<FramePace*>(QStringLiteral("FramePace"), Qt::FindDirectChildrenOnly)) p->release();
 }
 
 // The font size in points of a widget font set at 96 dots per inch.
@@ -313,34 +374,45 @@ void drawTextBox(TForm1& f, TextSurface s, std::string text, std::string textCol
 
 }  // namespace
 
+void vtextbox::showHeld(QPlainTextEdit* box) {
+    if (box) releaseHeld(box);
+}
+
 void TForm1::PrintText(const std::string& text) {
     vapp::processMessages();
     QPlainTextEdit* box = MsgMd0;
 
+    if (ScrollMode.empty() && TypeDelay <= 0) {
+        // Nothing to wait for between the characters: one insert, painted now
+        // or with the frame.
+        FramePace* pace = FramePace::of(box);
+        const bool now = pace->paintNow();
+        appendToBox(box, toBoxText(text));
+        if (now) {
+            box->repaint();
+            pace->painted();
+        }
+        return;
+    }
+    releaseHeld(box);
     if (ScrollMode.empty()) {
         const QString chars = toBoxText(text);
-        if (TypeDelay <= 0) {
-            // Nothing to wait for between the characters: one insert, one paint.
-            appendToBox(box, chars);
+        // Character k is due k delays after the first. Laying out a long
+        // paragraph can take longer than the delay; a step that falls behind
+        // writes every character due by then, so the typing keeps its pace
+        // whatever the page already holds.
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 delay = TypeDelay;
+        qsizetype written = 0;
+        while (written < chars.size()) {
+            const qint64 due = clock.elapsed() / delay + 1;
+            const qsizetype n = static_cast<qsizetype>(
+                std::clamp<qint64>(due - written, 1, static_cast<qint64>(chars.size() - written)));
+            appendToBox(box, chars.mid(written, n));
+            written += n;
             box->repaint();
-        } else {
-            // Character k is due k delays after the first. Laying out a long
-            // paragraph can take longer than the delay; a step that falls behind
-            // writes every character due by then, so the typing keeps its pace
-            // whatever the page already holds.
-            QElapsedTimer clock;
-            clock.start();
-            const qint64 delay = TypeDelay;
-            qsizetype written = 0;
-            while (written < chars.size()) {
-                const qint64 due = clock.elapsed() / delay + 1;
-                const qsizetype n = static_cast<qsizetype>(
-                    std::clamp<qint64>(due - written, 1, static_cast<qint64>(chars.size() - written)));
-                appendToBox(box, chars.mid(written, n));
-                written += n;
-                box->repaint();
-                typePause(static_cast<int>(std::max<qint64>(0, written * delay - clock.elapsed())));
-            }
+            typePause(static_cast<int>(std::max<qint64>(0, written * delay - clock.elapsed())));
         }
     } else if (ScrollMode == "direto" || ScrollMode == "direct") {
         appendToBox(box, toBoxText(text));

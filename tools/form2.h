@@ -58,6 +58,13 @@ struct ScriptFileCopy {
     Lines lines;
 };
 
+// Whether an explicit save of an editor's script may write its file now. Another
+// editor may have saved a newer text there since this one last read or wrote
+// it: the first click is then refused with a sentence in msg, and a second
+// click, with the file as it was at the first, is the author's word.
+// warned remembers that first refusal, per editor.
+bool MaySaveOver(const ScriptFileCopy& mine, ScriptFileCopy& warned, const std::string& path, QLabel* msg);
+
 // The left edge that keeps a window of this width inside the screen area when
 // it fits there; a window on the screen, or wider than it, keeps its left.
 int ToolsLeftOnScreen(int left, int width, const QRect& area);
@@ -302,6 +309,7 @@ public:
     bool ScriptModified = false;
     // The file of the editor's script as the editor last read or wrote it.
     ScriptFileCopy ScriptOnDisk;
+    ScriptFileCopy SaveWarned;  // see MaySaveOver
     int CaretLine = 0;
     int AreaLeft = 0, AreaTop = 0, AreaWidth = 0, AreaHeight = 0;
     std::string HelpTopic;

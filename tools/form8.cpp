@@ -268,6 +268,7 @@ void TForm8::btTrcClick() {
 
 void TForm8::btGrvClick() {
     if (!HoldsScript()) return;
+    if (!MaySaveOver(ScriptOnDisk, SaveWarned, Form1->AdvDir + ScriptName(), Msg6)) return;
     const Lines lines = vlines::split(vtext::fromQ(EditorText(Fnt6)));
     vlines::save(vpath::inside(Form1->AdvDir, ScriptName()), lines);
     ScriptOnDisk = {Form1->AdvDir + ScriptName(), lines};
@@ -279,9 +280,10 @@ void TForm8::btGrvClick() {
 void TForm8::SpeedButton1Click() {
     if (!HoldsScript()) return;
     TForm1& f = *Form1;
+    const std::string file = ScriptName();
+    if (!MaySaveOver(ScriptOnDisk, SaveWarned, f.AdvDir + file, Msg6)) return;
     f.Abok0->show();
     f.Abok0->raise();
-    const std::string file = ScriptName();
     const std::string s = file.substr(0, file.find('.'));
     f.Script = s;
     Msg6->clear();

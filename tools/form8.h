@@ -39,6 +39,7 @@ public:
     bool Modified = false;
     // The file of this editor's script as the editor last read or wrote it.
     ScriptFileCopy ScriptOnDisk;
+    ScriptFileCopy SaveWarned;  // see MaySaveOver
 
     // Exchanges this editor's script with the main editor's, unsaved changes
     // and all.

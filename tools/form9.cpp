@@ -420,7 +420,10 @@ void TForm9::FormCreate() {
 
 void TForm9::FormDestroy() {
     // The map is saved only into the adventure it was loaded for.
-    if (Form1 && !Form1->AdvName.empty() && holdsOpenAdventure()) SaveMap();
+    if (Form1 && !Form1->AdvName.empty() && holdsOpenAdventure())
+        SaveMap();
+    else
+        savePendingEdits();
 }
 
 // --- Map ---------------------------------------------------------------------------
@@ -491,8 +494,14 @@ bool TForm9::holdsOpenAdventure() const {
     return Form1 && loadedDir_ == Form1->AdvDir && loadedName_ == Form1->AdvName;
 }
 
+void TForm9::savePendingEdits() {
+    if (!unsaved_ || loadedName_.empty() || !vpath::dirExists(loadedDir_)) return;
+    vmap::save(loadedDir_ + loadedName_ + ".map", LstMap);
+    unsaved_ = false;
+}
+
 void TForm9::LoadMap() {
-    if (unsaved_) SaveMap();
+    savePendingEdits();
     // The file is read first: a map file that does not read leaves the map as it was.
     Lines map = vmap::emptyMap();
     const std::string path = Form1 ? Form1->AdvDir + Form1->AdvName + ".map" : std::string();

@@ -177,6 +177,9 @@ private:
     // The folder and name LoadMap last ran for.
     std::string loadedDir_, loadedName_;
     bool holdsOpenAdventure() const;
+    // Edits not yet saved reach the map file of the adventure they were made
+    // for, also after another adventure was opened.
+    void savePendingEdits();
     // LstMap has a change that is not in the map file yet.
     bool unsaved_ = false;
     QPoint panelDragFrom_;

@@ -108,7 +108,7 @@ void TMenu2::btCriClick() {
     Form1->Abok0->hide();
     if (Form2) {
         Form2->hide();
-        Form2->ckScg->setChecked(StateList.empty() || StateList[0] != "0");
+        applyWarnOption();
     }
 }
 

@@ -293,11 +293,17 @@ void TMenu2::FormCreate() {
     // A state file that cannot be read or written is reported; both windows
     // are still shown.
     vapp::guarded([this] { loadStateList(); });
+    // The author's warn choice holds from the start, whichever way an adventure is opened.
+    applyWarnOption();
 
     // Both windows paint before the remaining windows of the start-up are created.
     if (Form1) Form1->show();
     show();
     vapp::processMessages();
+}
+
+void TMenu2::applyWarnOption() {
+    if (Form2) Form2->ckScg->setChecked(StateList.empty() || StateList[0] != "0");
 }
 
 void TMenu2::freshStateList() {

@@ -175,6 +175,8 @@ private:
     void createJogosPage(QWidget* page);
     void createUpdateControls(QWidget* page);
     void loadStateList();
+    // The tools window's warn box takes line 0 of the state file.
+    void applyWarnOption();
     // The list of a new state file.
     void freshStateList();
     // Puts the settings of the open adventure on the player screen.

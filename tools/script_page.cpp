@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSignalBlocker>
 
+#include "common/errors.h"
 #include "common/paths.h"
 #include "common/strutil.h"
 #include "common/text.h"
@@ -380,9 +381,29 @@ void TForm2::btNewClick() {
     Msg->setText(vtext::toQ("Script criado com sucesso!"));
 }
 
+bool MaySaveOver(const ScriptFileCopy& mine, ScriptFileCopy& warned, const std::string& path, QLabel* msg) {
+    // Nothing known of the file, or nothing there: nothing to lose.
+    if (mine.path != path || !vpath::fileExists(path)) return true;
+    Lines disk;
+    try {
+        disk = vlines::load(path);
+    } catch (const VError&) {
+        return true;  // the save itself reports a file that cannot be used
+    }
+    if (disk == mine.lines) return true;
+    if (warned.path == path && warned.lines == disk) {
+        warned = {};
+        return true;
+    }
+    warned = {path, std::move(disk)};
+    msg->setText(vtext::toQ("Outro editor gravou este script depois! Clique de novo para gravar por cima."));
+    return false;
+}
+
 void TForm2::btGrvClick() {
     if (EditorHoldsScript()) {
         const std::string file = vtext::fromQ(lbEd->text());
+        if (!MaySaveOver(ScriptOnDisk, SaveWarned, Form1->AdvDir + file, Msg)) return;
         const Lines lines = EditorLines(Fonte);
         vlines::save(vpath::inside(Form1->AdvDir, file), lines);
         ScriptOnDisk = {Form1->AdvDir + file, lines};
@@ -393,6 +414,10 @@ void TForm2::btGrvClick() {
 }
 
 void TForm2::btExeClick() {
+    // Refused before anything changes, with the tools window still up to say why.
+    if (EditorHoldsScript() &&
+        !MaySaveOver(ScriptOnDisk, SaveWarned, Form1->AdvDir + vtext::fromQ(lbEd->text()), Msg))
+        return;
     if (Form1->x() > 0) hide();
     if (!EditorHoldsScript()) return;
     Form1->Abok0->show();

@@ -146,7 +146,9 @@ TEST_F(MonitorTest, CommandModeEnterRunsTheCommandAndNotTheClickScript) {
     EXPECT_EQ(f.Registers[9], "pegar");
     EXPECT_EQ(f.Registers[8], "");
     EXPECT_TRUE(Form10->Inpt4->toPlainText().isEmpty());
-    EXPECT_TRUE(Form10->Inpt4->isVisible());
+    // The command's script is a fresh run, which hides the line until a script shows it again.
+    EXPECT_TRUE(Form10->Inpt4->isHidden());
+    Form10->Inpt4->show();
     // Not in the vocabulary: the register gets the empty text and the input's script runs.
     QTest::keyClicks(Form10->Inpt4, "voar");
     QTest::keyClick(Form10->Inpt4, Qt::Key_Return);
@@ -373,6 +375,20 @@ TEST_F(MonitorTest, LegendAndInputLookGoToTheMonitorAtItsZoom) {
     EXPECT_EQ(line->palette().color(QPalette::Text), QColor(0, 0, 0));
     EXPECT_TRUE(f.MonInputUpper);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A fresh run starts with the Monitor's input line hidden and its legend empty,
+// as the main window's.
+TEST_F(MonitorTest, AFreshRunHidesTheInputLineAndEmptiesTheLegend) {
+    TForm1& f = *Form1;
+    f.RunScript("m4b", -1);
+    exec("legenda= Hello,10,20,300,40,Arial,18,FFFF00,FFFF00");
+    exec("inptcmd= 7,0,0,200,30,depois");
+    ASSERT_TRUE(Form10->Inpt4->isVisible());
+    f.RunScript("m4b", -1);
+    EXPECT_TRUE(Form10->Inpt4->isHidden());
+    EXPECT_TRUE(Form10->Legda->text().isEmpty());
+    EXPECT_TRUE(Form10->Sombra->text().isEmpty());
 }
 
 TEST_F(MonitorTest, MemoInputBoxGoesIntoTheMonitorsViewer) {

@@ -567,6 +567,50 @@ TEST_F(SecondEditorTest, F8SavesTypedTextOnlyOverTheFileItCameFrom) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Another editor saved a newer text since this one read the file: "gravar" and
+// "executar" say so and write nothing at the first click; the second is the
+// author's word.
+TEST_F(SecondEditorTest, AnExplicitSaveOverANewerSaveAsksOnce) {
+    const std::string warning = "Outro editor gravou este script depois! Clique de novo para gravar por cima.";
+    struct Case {
+        const char* name;
+        bool second;  // the second editor, else the main one
+        bool run;     // "executar", else "gravar"
+    } cases[] = {{"main, gravar", false, false},
+                 {"main, executar", false, true},
+                 {"second, gravar", true, false},
+                 {"second, executar", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vtest::writeFile(advDir() + "chave.scp", "reg= 1,da chave\r\n");
+        QPlainTextEdit* editor = c.second ? Form8->Fnt6 : Form2->Fonte;
+        QLabel* msg = c.second ? Form8->Msg6 : Form2->Msg;
+        if (c.second)
+            Form8->OpenScript("chave.scp");
+        else
+            Form2->LoadScriptIntoEditor("chave.scp");
+        editor->setPlainText("reg= 1,digitado");
+        vtest::writeFile(advDir() + "chave.scp", "reg= 1,chave nova\r\n");
+        auto click = [&] {
+            if (c.second)
+                c.run ? Form8->SpeedButton1Click() : Form8->btGrvClick();
+            else
+                c.run ? Form2->btExeClick() : Form2->btGrvClick();
+        };
+        click();
+        EXPECT_EQ(vlines::load(advDir() + "chave.scp"), Lines{"reg= 1,chave nova"});
+        EXPECT_EQ(vtext::fromQ(msg->text()), warning);
+        EXPECT_EQ(editor->toPlainText(), "reg= 1,digitado");
+        click();
+        EXPECT_EQ(vlines::load(advDir() + "chave.scp"), Lines{"reg= 1,digitado"});
+        // Saved by this editor: the next save goes through at once.
+        editor->setPlainText("reg= 1,outra vez");
+        click();
+        EXPECT_EQ(vlines::load(advDir() + "chave.scp"), Lines{"reg= 1,outra vez"});
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(SecondEditorTest, RunWithTheMapEditorOpenShowsTheStateOfTheTextItGot) {
     Form9->show();
     Form8->SpeedButton1Click();
@@ -607,7 +651,8 @@ TEST_F(SecondEditorTest, F6ShowsItAndItsGripResizesWithinReach) {
 }
 
 TEST_F(SecondEditorTest, RunSavesAndRunsItsScript) {
-    Form8->PutScript("chave.scp", "reg= 4,da segunda");
+    Form8->OpenScript("chave.scp");
+    Form8->Fnt6->setPlainText("reg= 4,da segunda");
     Form8->SpeedButton1Click();
     EXPECT_EQ(vlines::load(advDir() + "chave.scp"), Lines{"reg= 4,da segunda"});
     EXPECT_EQ(Form1->Script, "chave");

@@ -69,6 +69,8 @@ TEST_P(LauncherStateFile, IsReadPaddedAndWrittenBack) {
     if (c.onDisk) vtest::writeFile(stt(), *c.onDisk);
     createWindows();
     ASSERT_EQ(Menu2->StateList.size(), c.atExit.size());
+    // The stored warn choice holds before any launcher button is pressed.
+    EXPECT_EQ(Form2->ckScg->isChecked(), c.atExit[0] != "0");
     EXPECT_EQ(vtext::fromQ(Menu2->Email->text()), c.email);
     if (!c.onDisk) {
         EXPECT_EQ(vlines::load(stt()), c.atExit);  // written at once

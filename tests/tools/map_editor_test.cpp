@@ -334,3 +334,36 @@ TEST_F(MapEditorTest, AnImageNameEnteredSurvivesTheCompileThatFollows) {
     EXPECT_EQ(Form9->LstMap[2], "vista.png");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
+
+// A name entered and not yet saved belongs to its adventure: opening another
+// one keeps it for the first one's map file, whether the map editor is
+// opened again there or the program ends.
+TEST_F(MapEditorTest, AnImageNameEnteredReachesItsOwnAdventureAfterAnotherIsOpened) {
+    vtest::AdventureSpec other;
+    other.name = "outra";
+    vtest::writeAdventure(programDir(), other);
+    vtest::writeFile(programDir() + "outra/outra.map", "hall\r\n2\r\n");
+    for (const bool reopenMap : {true, false}) {
+        SCOPED_TRACE(reopenMap ? "map editor opened in the other" : "program ends");
+        std::remove(mapFile().c_str());
+        open();
+        QImage img(20, 10, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        img.save(QString::fromStdString(advDir() + "foto.jpg"));
+        select(0, 0);
+        tile(1);
+        QTest::mouseClick(Form9->btImg, Qt::LeftButton);
+        Form9->NomeImg->setText("foto.jpg");
+        QTest::keyClick(Form9->NomeImg, Qt::Key_Return);
+        ASSERT_TRUE(Menu2->OpenAdventure("outra"));
+        if (reopenMap) {
+            Menu2->Short7Click();
+            EXPECT_EQ(Form9->LstMap[0], "hall");
+        }
+        destroyWindows();
+        EXPECT_EQ(mapLines()[2], "foto.jpg");
+        EXPECT_EQ(vlines::load(programDir() + "outra/outra.map")[0], "hall");
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        createWindows();
+    }
+}

@@ -226,6 +226,10 @@ TEST_F(ScriptPageTest, ANewStateFileWarnsBeforeTypedTextIsReplaced) {
 TEST_F(ScriptPageTest, ModifiedScriptWarnsBeforeLoadingAnother) {
     open(standard());
     const std::string stateFile = programDir() + "varnelo3.stt";
+    // A new state file warns; each click stores the choice.
+    ASSERT_TRUE(Form2->ckScg->isChecked());
+    QTest::mouseClick(Form2->ckScg, Qt::LeftButton);
+    EXPECT_EQ(vlines::load(stateFile).at(0), "0");
     QTest::mouseClick(Form2->ckScg, Qt::LeftButton);
     ASSERT_TRUE(Form2->ckScg->isChecked());
     EXPECT_EQ(vlines::load(stateFile).at(0), "1");
