@@ -36,6 +36,18 @@ const char* kMix =
 constexpr int kMixLaps = 50000;
 constexpr int kMixLinesPerLap = 6;
 
+// The loops' registers, untimed: 5 and 6 at "0", the flag 7
+// at "nao", and the laps in 9.
+void setLoopRegisters(benchmark::State& state, const std::string& laps) {
+    state.PauseTiming();
+    TForm1& f = *Form1;
+    f.Registers[5] = "0";
+    f.Registers[6] = "0";
+    f.Registers[7] = "nao";
+    f.Registers[9] = laps;
+    state.ResumeTiming();
+}
+
 void BM_ScriptMix(benchmark::State& state) {
     const WordTable& words = wordTable();
     if (!words.find("inc") || !words.find("reg+")) {
@@ -46,12 +58,7 @@ void BM_ScriptMix(benchmark::State& state) {
     const std::string laps = std::to_string(kMixLaps);
     const std::string sum = std::to_string(static_cast<long long>(kMixLaps) * (kMixLaps + 1) / 2);
     for (auto _ : state) {
-        state.PauseTiming();
-        f.Registers[5] = "0";
-        f.Registers[6] = "0";
-        f.Registers[7] = "nao";
-        f.Registers[9] = laps;
-        state.ResumeTiming();
+        setLoopRegisters(state, laps);
         f.RunScript("mix", -1);
         if (f.Registers[5] != laps || f.Registers[6] != sum) {
             state.SkipWithError("the loop left the wrong registers");
@@ -86,12 +93,7 @@ void BM_SevenLineLoop(benchmark::State& state) {
     TForm1& f = *Form1;
     const std::string laps = std::to_string(kSevenLaps);
     for (auto _ : state) {
-        state.PauseTiming();
-        f.Registers[5] = "0";
-        f.Registers[6] = "0";
-        f.Registers[7] = "nao";
-        f.Registers[9] = laps;
-        state.ResumeTiming();
+        setLoopRegisters(state, laps);
         f.RunScript("sete", -1);
         if (f.Registers[5] != laps || f.Registers[6] != "0") {
             state.SkipWithError("the loop left the wrong registers");

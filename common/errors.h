@@ -53,10 +53,14 @@ public:
 };
 
 // Checked list access: raises EListError like the original's list classes.
+// The raise is kept out of line so that the check itself is inlined.
+[[noreturn, gnu::cold, gnu::noinline]] inline void throwListIndex(long long i) {
+    throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+}
 template <class Vec>
 auto& at(Vec& v, long long i) {
-    if (i < 0 || i >= static_cast<long long>(v.size()))
-        throw EListError("List index out of bounds (" + std::to_string(i) + ")");
+    if (i < 0 || i >= static_cast<long long>(v.size())) [[unlikely]]
+        throwListIndex(i);
     return v[static_cast<size_t>(i)];
 }
 

@@ -54,6 +54,16 @@ std::optional<double> tryToFloat(std::string_view s);
 // only for more than 15 digits before the point or a magnitude below 0.00001.
 std::string floatToStr(double v);
 
+// a == b, with short texts compared here rather than through a library call:
+// register values, names and labels are mostly a few characters.
+inline bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return a == b;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // A quick hash for short texts (instruction words, labels) in lookup tables:
 // FNV-1a. Transparent, so that a string_view finds a string key.
 struct TextHash {

@@ -25,7 +25,7 @@ int TForm17::regOf(const std::string& p) const {
     // Only a "$" name needs the look-up (and its copy).
     const int r = !p.empty() && p[0] == '$' ? NumEF(Form3->RegIndexOf(p), "0", 0) : NumEF(p, "0", 0);
     if (r > Form1->RegisterCount) return -1;
-    if (r < 0) throw EListError("List index out of bounds (" + vstr::intToStr(r) + ")");
+    if (r < 0) throwListIndex(r);
     return r;
 }
 

@@ -34,8 +34,8 @@ const std::string& registerText(int r) { return at(Form1->Registers, r); }
 // The test of "ifreg=" .. "ifreg<" and "if=" .. "if<" by the word's last sign.
 bool compareRegister(char sign, const std::string& reg, const std::string& value) {
     switch (sign) {
-        case '=': return reg == value;
-        case '#': return reg != value;
+        case '=': return vstr::sameText(reg, value);
+        case '#': return !vstr::sameText(reg, value);
         case '>': return number(reg) > number(value);
         case '<': return number(reg) < number(value);
         default: return false;
@@ -152,6 +152,12 @@ TForm3::Flow TForm3::DoIf() {
     const int r = RegIndexNumber(Prm1);
     if (!registerInRange(*this, r)) return Flow::Done;
     for (std::string* p : {&Prm2, &Prm3, &Prm4, &Prm5, &Prm6, &Prm7, &Prm8, &Prm9}) ResolveValue(*p);
+    // A test that holds starts the trace text afresh with the instruction it
+    // runs: the row below is written only when it stays.
+    const Lines& registers = Form1->Registers;
+    if (r < static_cast<long long>(registers.size()) &&
+        compareRegister(Cmd.back(), registers[static_cast<size_t>(r)], Prm2))
+        return InlineConditional(3, false);
     TraceLine += ',';
     TraceLine += Prm2;
     TraceLine += '+';
@@ -160,8 +166,9 @@ TForm3::Flow TForm3::DoIf() {
         TraceLine += ',';
         if (!p->empty()) TraceLine += *p;
     }
-    if (!compareRegister(Cmd.back(), registerText(r), Prm2)) return Flow::Done;
-    return InlineConditional(3, false);
+    // A register beyond the file raises here, as reading it would.
+    registerText(r);
+    return Flow::Done;
 }
 
 TForm3::Flow TForm3::DoIfRange() {

@@ -70,7 +70,7 @@ const WordTable& wordTable() {
 }
 
 std::string& TForm3::Prm(int k) {
-    if (k < 1 || k > 9) throw EListError("List index out of bounds (" + std::to_string(k) + ")");
+    if (k < 1 || k > 9) throwListIndex(k);
     return this->*kPrm[k - 1];
 }
 
@@ -223,10 +223,12 @@ struct LineCodes {
     std::vector<LineCode> codes;
 };
 
+LineCodes g_lineCodes;
+
 // The decoded form of line index (in range) of the running script, nullptr
 // the first time the line runs. The pointer holds until the next call.
-const LineCode* scriptCode(size_t index) {
-    static LineCodes cache;
+[[gnu::noinline]] const LineCode* scriptCodeSlow(size_t index) {
+    LineCodes& cache = g_lineCodes;
     const ScriptLineList& list = Form1->ScriptLines;
     const Lines& lines = list.lines();
     if (!cache.built || cache.version != list.version() || cache.data != lines.data() ||
@@ -251,6 +253,16 @@ const LineCode* scriptCode(size_t index) {
     return &cache.codes[slot - 2];
 }
 
+// A line kept from an earlier run is found here; anything else on the slow path.
+inline const LineCode* scriptCode(size_t index) {
+    const LineCodes& cache = g_lineCodes;
+    const ScriptLineList& list = Form1->ScriptLines;
+    const Lines& lines = list.lines();
+    if (cache.built && cache.version == list.version() && cache.data == lines.data() && cache.size == lines.size())
+        if (const uint32_t slot = cache.slot[index]; slot >= 2) return &cache.codes[slot - 2];
+    return scriptCodeSlow(index);
+}
+
 // The running script's line at the counter, when there is one.
 const std::string* lineAtCounter() {
     const Lines& lines = Form1->ScriptLines.lines();
@@ -268,6 +280,26 @@ void setLinha(std::string& linha, const std::string& text, Slice s) {
     }
 }
 
+void clearIfSet(std::string& s) {
+    if (!s.empty()) s.clear();
+}
+
+// Empties Prm(k + 1) .. Prm9: written out, as this runs for every line.
+void clearParamsFrom(TForm3& f, int k) {
+    switch (k) {
+        case 0: clearIfSet(f.Prm1); [[fallthrough]];
+        case 1: clearIfSet(f.Prm2); [[fallthrough]];
+        case 2: clearIfSet(f.Prm3); [[fallthrough]];
+        case 3: clearIfSet(f.Prm4); [[fallthrough]];
+        case 4: clearIfSet(f.Prm5); [[fallthrough]];
+        case 5: clearIfSet(f.Prm6); [[fallthrough]];
+        case 6: clearIfSet(f.Prm7); [[fallthrough]];
+        case 7: clearIfSet(f.Prm8); [[fallthrough]];
+        case 8: clearIfSet(f.Prm9); break;
+        default: break;
+    }
+}
+
 // Runs the decoded form of text, which is Linha or the line of the running
 // script that Linha stands for. Everything is taken from the decoded line
 // before the handler runs: a run nested in the handler may decode other lines.
@@ -275,7 +307,8 @@ TForm3::Flow runLine(TForm3& f, const LineCode& c, const std::string& text) {
     using Flow = TForm3::Flow;
     std::string& Linha = f.Linha;
     std::string& TraceLine = f.TraceLine;
-    if (c.clearsCmd) f.Cmd.clear();
+    // A word line sets Cmd below.
+    if (c.clearsCmd && c.kind != LineCode::Kind::Word) f.Cmd.clear();
     switch (c.kind) {
         case LineCode::Kind::Empty:
             TraceLine.assign(c.head, kPrefixLen);
@@ -318,7 +351,7 @@ TForm3::Flow runLine(TForm3& f, const LineCode& c, const std::string& text) {
         else
             p.assign(text.data() + q.text.pos, q.text.len);
     }
-    for (; k < 9; ++k) (f.*kPrm[k]).clear();
+    clearParamsFrom(f, k);
     if (c.rest.len == 0)
         Linha.clear();
     else
@@ -377,10 +410,9 @@ TForm3::Flow TForm3::DispatchWord() {
     // Word dispatch: an inline conditional comes back here with its shifted
     // parameters; the line is not split again. A conditional jump comes back
     // with "goto", found without the table.
-    const WordTable& table = wordTable();
-    static const WordHandler gotoHandler = table.find("goto");
+    static const WordHandler gotoHandler = wordTable().find("goto");
     for (;;) {
-        const WordHandler handler = std::string_view(Cmd) == "goto" ? gotoHandler : table.find(Cmd);
+        const WordHandler handler = std::string_view(Cmd) == "goto" ? gotoHandler : wordTable().find(Cmd);
         if (!handler) return Flow::Done;
         const Flow flow = (this->*handler)();
         if (flow != Flow::Redispatch) return flow;
@@ -433,8 +465,12 @@ std::string_view TForm3::referenceName(const std::string& text) {
 int TForm3::nameIndex(std::string_view name) const {
     const Lines& names = Form1->RegisterNames;
     const long long last = std::min<long long>(Form1->RegisterCount, static_cast<long long>(names.size()) - 1);
-    for (long long i = 0; i <= last; ++i)
-        if (names[static_cast<size_t>(i)] == name) return static_cast<int>(i);
+    const size_t len = name.size();
+    for (long long i = 0; i <= last; ++i) {
+        // Most names are empty or of another length: passed over on the length alone.
+        const std::string& n = names[static_cast<size_t>(i)];
+        if (n.size() == len && vstr::sameText(n, name)) return static_cast<int>(i);
+    }
     return -1;
 }
 

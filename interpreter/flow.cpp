@@ -99,7 +99,7 @@ TForm3::Flow TForm3::ConditionalJump(bool holds, const std::string& target, bool
 }
 
 TForm3::Flow TForm3::InlineConditional(int wordParam, bool resolve) {
-    if (wordParam < 1 || wordParam > 9) throw EListError("List index out of bounds (" + std::to_string(wordParam) + ")");
+    if (wordParam < 1 || wordParam > 9) throwListIndex(wordParam);
     std::string* const prm[10] = {nullptr, &Prm1, &Prm2, &Prm3, &Prm4, &Prm5, &Prm6, &Prm7, &Prm8, &Prm9};
     if (resolve)
         for (int k = wordParam; k <= 9; ++k) ResolveValue(*prm[k]);

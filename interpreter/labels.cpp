@@ -24,7 +24,21 @@ struct LabelIndex {
     const std::string* data = nullptr;
     size_t size = 0;
     std::unordered_map<std::string, int, vstr::TextHash, std::equal_to<>> first;  // name without ":" -> line
+    // The last names looked up, by their length and end letters: a loop jumps
+    // to the same few labels over and over.
+    struct Recent {
+        std::string name;
+        int line = -1;
+        bool set = false;
+    };
+    Recent recent[16];
 };
+
+size_t recentSlot(std::string_view name) {
+    if (name.empty()) return 0;
+    return (name.size() * 7 + static_cast<unsigned char>(name.front()) * 3u + static_cast<unsigned char>(name.back())) &
+           15u;
+}
 
 std::string_view trimmedView(std::string_view l) {
     while (!l.empty() && static_cast<unsigned char>(l.front()) <= ' ') l.remove_prefix(1);
@@ -32,12 +46,13 @@ std::string_view trimmedView(std::string_view l) {
     return l;
 }
 
-const LabelIndex& labelIndexOf(const ScriptLineList& list) {
+LabelIndex& labelIndexOf(const ScriptLineList& list) {
     static LabelIndex index;
     const Lines& lines = list;
     if (index.built && index.version == list.version() && index.data == lines.data() && index.size == lines.size())
         return index;
     index.first.clear();
+    for (auto& r : index.recent) r.set = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view l = trimmedView(lines[i]);
         if (l.empty() || l[0] != ':') continue;
@@ -54,9 +69,14 @@ const LabelIndex& labelIndexOf(const ScriptLineList& list) {
 }  // namespace
 
 int TForm3::FindLabel(const std::string& name) const {
-    const LabelIndex& index = labelIndexOf(Form1->ScriptLines);
+    LabelIndex& index = labelIndexOf(Form1->ScriptLines);
+    LabelIndex::Recent& recent = index.recent[recentSlot(name)];
+    if (recent.set && vstr::sameText(recent.name, name)) return recent.line;
     const auto it = index.first.find(std::string_view(name));
-    return it == index.first.end() ? -1 : it->second;
+    recent.name = name;
+    recent.line = it == index.first.end() ? -1 : it->second;
+    recent.set = true;
+    return recent.line;
 }
 
 bool TForm3::Tracing() const { return TraceSink || (Form1 && !Form1->TraceOff); }

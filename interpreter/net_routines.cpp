@@ -54,7 +54,7 @@ bool TForm3::IsConnected() {
 void TForm3::MPPutObject(int index) {
     const Lines& o = Form1->Objects;
     if (index < 0 || static_cast<size_t>(index) >= o.size() / 8)
-        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+        throwListIndex(index);
     std::string txt;
     for (size_t k = 0; k < 8; ++k) txt += (k ? "|" : "") + o[static_cast<size_t>(index) * 8 + k];
     Form1->SetHttpHeaders();

@@ -58,7 +58,7 @@ std::string fileAddress(const std::string& folder) {
 // One object's initial record: the first 8 lines of its ".obj" file.
 Lines initialRecord(const std::string& advDir, const std::string& id) {
     Lines rec = vlines::load(vpath::inside(advDir, id + ".obj"));
-    if (rec.size() < 8) throw EListError("List index out of bounds (" + std::to_string(rec.size()) + ")");
+    if (rec.size() < 8) throwListIndex(static_cast<long long>(rec.size()));
     rec.resize(8);
     return rec;
 }
@@ -267,7 +267,7 @@ void TForm1::ReloadObjects(const std::string& id) {
         std::vector<size_t> matches;
         for (size_t k = 0; k < Objs.Items.size(); ++k)
             if (Objs.Items[k] == id) {
-                if (8 * k + 7 >= Objects.size()) throw EListError("List index out of bounds (" + std::to_string(8 * k + 7) + ")");
+                if (8 * k + 7 >= Objects.size()) throwListIndex(8 * k + 7);
                 matches.push_back(k);
             }
         for (size_t k : matches) std::copy(rec.begin(), rec.end(), Objects.begin() + static_cast<long>(8 * k));

@@ -57,7 +57,7 @@ const std::string& TForm1::Setting(int line) const {
 }
 
 void TForm1::SetSetting(int line, const std::string& value) {
-    if (line < 0) throw EListError("List index out of bounds (" + std::to_string(line) + ")");
+    if (line < 0) throwListIndex(line);
     if (line >= static_cast<int>(Settings.size())) Settings.resize(static_cast<size_t>(line) + 1);
     Settings[static_cast<size_t>(line)] = value;
 }

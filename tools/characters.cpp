@@ -42,7 +42,7 @@ std::string nameSuffix(const Character& c, int k) {
     if (k >= 0 && k < 8) return fixed[k];
     if (k == 8) return "." + c[11];
     if (k == 9) return "." + c[12];
-    throw EListError("List index out of bounds (" + vstr::intToStr(k) + ")");
+    throwListIndex(k);
 }
 
 void updateAssignments(Lines& start, const Character& c) {

@@ -24,7 +24,7 @@ std::string objectPath(const std::string& id) { return vpath::inside(Form1->AdvD
 // The initial record; a missing file or one shorter than eight lines is an error.
 Lines loadRecord(const std::string& id) {
     Lines rec = vlines::load(objectPath(id));
-    if (rec.size() < kRecordLines) throw EListError("List index out of bounds (" + std::to_string(rec.size()) + ")");
+    if (rec.size() < kRecordLines) throwListIndex(static_cast<long long>(rec.size()));
     return rec;
 }
 
