@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vfx {
 
 namespace {
@@ -269,11 +273,26 @@ void convolveWhole(Bitmap& bitmap, const int (&weights)[9], float divisor, float
                            bias == static_cast<float>(static_cast<int>(bias));
     const auto whole = static_cast<std::int16_t>(clampOnly ? static_cast<int>(bias) : 0);
     std::vector<std::uint8_t> byteOf;
+    // Without a bias, a whole divisor is a multiply and a shift, which unlike
+    // a table look-up runs on many bytes at once; it is taken only when it
+    // gives every byte of the table.
+    int reciprocal = 0;
+    auto divided = [&reciprocal](int v) {
+        const int q = ((v < 0 ? 0 : v) * reciprocal) >> 16;
+        return static_cast<std::uint8_t>(q > 255 ? 255 : q);
+    };
     if (!clampOnly) {
         byteOf.resize(static_cast<size_t>(highest - lowest) + 1);
         for (int v = lowest; v <= highest; ++v)
             byteOf[static_cast<size_t>(v - lowest)] = static_cast<std::uint8_t>(
                 std::clamp(static_cast<float>(v) / divisor + bias, 0.0f, 255.0f));
+        if (bias == 0.0f && divisor >= 2.0f && divisor <= 255.0f &&
+            divisor == static_cast<float>(static_cast<int>(divisor))) {
+            const int d = static_cast<int>(divisor);
+            reciprocal = (65536 + d - 1) / d;
+            for (int v = lowest; v <= highest && reciprocal != 0; ++v)
+                if (divided(v) != byteOf[static_cast<size_t>(v - lowest)]) reciprocal = 0;
+        }
     }
 
     for (int y = 0; y < r.h; ++y) {
@@ -297,6 +316,21 @@ void convolveWhole(Bitmap& bitmap, const int (&weights)[9], float divisor, float
         if (clampOnly) {
             for (int i = 0; i < n; ++i)
                 out[i] = static_cast<std::uint8_t>(s[i] < 0 ? 0 : (s[i] > 255 ? 255 : s[i]));
+        } else if (reciprocal != 0) {
+            int i = 0;
+#ifdef __SSE2__
+            // Eight sums at a time: the high half of the 16-bit product, and
+            // packing with saturation clamps to 255.
+            const __m128i m = _mm_set1_epi16(static_cast<short>(reciprocal));
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 16 <= n; i += 16) {
+                const __m128i a = _mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), zero);
+                const __m128i b = _mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8)), zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_packus_epi16(_mm_mulhi_epu16(a, m), _mm_mulhi_epu16(b, m)));
+            }
+#endif
+            for (; i < n; ++i) out[i] = divided(s[i]);
         } else {
             const std::uint8_t* const map = byteOf.data() - lowest;
             for (int i = 0; i < n; ++i) out[i] = map[s[i]];

@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "platform/picture_cache.h"
 #include "player/form1.h"
 
 namespace vscreen {
@@ -18,7 +19,7 @@ void addMessageLine(const std::string& text) {
 
 bool pictureExists(const std::string& file) {
     const std::string& folder = Form1->ImageDir;
-    return !file.empty() && vpath::isInside(folder, file) && vpath::fileExists(folder + file);
+    return !file.empty() && vpicture::insideKept(folder, file) && vpath::fileExists(folder + file);
 }
 
 void convertMarkers(std::string& text, bool section) {

@@ -30,7 +30,9 @@ QElapsedTimer& eventClock() {
     }();
     return t;
 }
+unsigned g_eventPasses = 0;
 void markEventPass() {
+    ++g_eventPasses;
     eventClock().restart();
     detail::g_linesSinceCheck = 0;
 }
@@ -48,6 +50,8 @@ bool checkResponsive() {
 }  // namespace detail
 
 long long msSinceEventPass() { return eventClock().elapsed(); }
+
+unsigned eventPasses() { return g_eventPasses; }
 
 void reportError(const std::string& message) {
     if (g_sink) {

@@ -29,6 +29,9 @@ void sleepResponsive(int ms);
 inline bool keepResponsive();
 // Milliseconds of a monotonic clock since events were last processed.
 long long msSinceEventPass();
+// Moves on every time events are processed: what was learnt since the last
+// pass is still as the program left it.
+unsigned eventPasses();
 
 // The program was told to end: waits and loops stop.
 bool terminated();

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <QColor>
+#include <QColorSpace>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -29,6 +30,13 @@ QImage makeImage(int w, int h) {
     img.setDotsPerMeterY(kDotsPerMeter);
     img.fill(Qt::white);
     return img;
+}
+
+// A picture with nothing but what makeImage gives it: one made afresh is the same.
+bool isPlainSurface(const QImage& img) {
+    return img.format() == QImage::Format_RGB32 && img.dotsPerMeterX() == kDotsPerMeter &&
+           img.dotsPerMeterY() == kDotsPerMeter && img.devicePixelRatio() == 1.0 && img.offset().isNull() &&
+           img.textKeys().isEmpty() && !img.colorSpace().isValid();
 }
 
 QFont toQFont(const FontSpec& f) {
@@ -184,7 +192,11 @@ void Bitmap::setImage(const QImage& img) { img_ = asScreenImage(img); }
 void Bitmap::clear() { img_ = QImage(); }
 
 void Bitmap::fill(TColor c) {
-    if (!img_.isNull()) img_.fill(toQRgb(c));
+    if (img_.isNull()) return;
+    // A picture shared with a shown surface gets pixels of its own without
+    // copying the ones about to be covered.
+    if (!img_.isDetached() && isPlainSurface(img_)) img_ = makeImage(img_.width(), img_.height());
+    img_.fill(toQRgb(c));
 }
 
 void Bitmap::loadFromFile(const std::string& name) {

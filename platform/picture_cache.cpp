@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 
 #include <list>
+#include <vector>
+
+#include "common/paths.h"
+#include "platform/app.h"
 
 namespace vpicture {
 namespace {
@@ -82,6 +86,26 @@ bool decodedIfFile(const std::string& path, const std::function<QImage()>& decod
     if (!stampOf(path, now)) return false;
     out = keptOrDecoded(path, now, decode);
     return true;
+}
+
+bool insideKept(const std::string& folder, const std::string& name) {
+    struct Answer {
+        std::string folder, name;
+        bool inside;
+    };
+    static std::vector<Answer> answers;
+    static unsigned pass = 0;
+    constexpr size_t kMaxAnswers = 64;
+    if (pass != vapp::eventPasses()) {
+        answers.clear();
+        pass = vapp::eventPasses();
+    }
+    for (const Answer& a : answers)
+        if (a.name == name && a.folder == folder) return a.inside;
+    const bool inside = vpath::isInside(folder, name);
+    if (answers.size() >= kMaxAnswers) answers.clear();
+    answers.push_back(Answer{folder, name, inside});
+    return inside;
 }
 
 void forgetDecoded() { kept().clear(); }

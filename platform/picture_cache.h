@@ -17,6 +17,11 @@ QImage decodedOnce(const std::string& path, const std::function<QImage()>& decod
 // otherwise false, and nothing is decoded.
 bool decodedIfFile(const std::string& path, const std::function<QImage()>& decode, QImage& out);
 
+// vpath::isInside(folder, name), kept until events are next processed: a run
+// draws the same few pictures again and again, and each check walks the
+// folder's whole path on the file system.
+bool insideKept(const std::string& folder, const std::string& name);
+
 // Forgets every kept picture.
 void forgetDecoded();
 

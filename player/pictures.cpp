@@ -30,7 +30,7 @@ void ignoringErrors(const std::function<void()>& load) {
 // inside it; one that leads out is a file that cannot be opened.
 void loadByExtension(const std::string& folder, const std::string& file, Bitmap& bitmap, bool pngIntoNewBitmap) {
     const std::string name = folder + file;
-    const bool allowed = folder.empty() || vpath::isInside(folder, file);
+    const bool allowed = folder.empty() || vpicture::insideKept(folder, file);
     if (contains(file, ".png")) {
         if (!allowed) throw EFOpenError("Error Opening File " + name + "!");
         if (pngIntoNewBitmap) {

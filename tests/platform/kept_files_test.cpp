@@ -3,12 +3,15 @@
 // written again.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
 #include "common/colour.h"
 #include "common/lines.h"
+#include "platform/app.h"
 #include "platform/bitmap.h"
+#include "platform/picture_cache.h"
 #include "tests/support.h"
 
 namespace {
@@ -62,6 +65,26 @@ TEST(KeptPictures, AChangedFileIsReadAgain) {
     std::remove(file.c_str());
     Bitmap b;
     EXPECT_ANY_THROW(b.loadFromFile(file));
+}
+
+// The answer whether a picture's name stays in its folder is kept only until
+// events are processed: a link made meanwhile is seen by the next check.
+TEST(KeptPictures, AFolderCheckIsMadeAgainAfterEventsAreProcessed) {
+    vtest::TempDir dir;
+    const std::string a = dir.path() + "a/", b = dir.path() + "b/";
+    ::mkdir(a.c_str(), 0700);
+    ::mkdir(b.c_str(), 0700);
+    writeBmp(dir.path() + "out.bmp", kRed);
+    ASSERT_EQ(::symlink((dir.path() + "out.bmp").c_str(), (b + "p.bmp").c_str()), 0);
+    vapp::processMessages();
+    // The same name in two folders has each folder's own answer.
+    EXPECT_TRUE(vpicture::insideKept(a, "p.bmp"));
+    EXPECT_FALSE(vpicture::insideKept(b, "p.bmp"));
+    EXPECT_TRUE(vpicture::insideKept(a, "p.bmp"));
+
+    ASSERT_EQ(::symlink((dir.path() + "out.bmp").c_str(), (a + "p.bmp").c_str()), 0);
+    vapp::processMessages();
+    EXPECT_FALSE(vpicture::insideKept(a, "p.bmp"));
 }
 
 TEST(KeptLineFiles, SameLinesLeaveTheFileAloneAndOtherLinesReplaceIt) {
