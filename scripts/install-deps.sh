@@ -3,6 +3,7 @@
 # and only those that are missing. Runs as root or through sudo.
 # clang, its runtime libraries (sanitizers, libFuzzer) and llvm (the
 # sanitizers' symbolizer) serve scripts/sanitize.sh and the fuzz targets.
+# lld links both builds (much faster than GNU ld on the debug information).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,7 +17,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xauth
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm lld
   libboost-dev zlib1g-dev libsqlite3-dev libsodium-dev
   libcpp-httplib-dev
 )
