@@ -39,6 +39,4 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 if command -v llvm-symbolizer >/dev/null 2>&1; then
   export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
 fi
-# Two tests per core: a test spends much of its time waiting on the web
-# engine's helper processes and on timers.
-ctest --test-dir build-san --output-on-failure -j "$(( $(nproc) * 2 ))" --timeout 600
+ctest --test-dir build-san --output-on-failure -j "$(nproc)" --timeout 600

@@ -10,6 +10,4 @@ if [ -n "${VARNELO_LINE_TABLES_ONLY:-}" ]; then debug="-g1"; fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $debug -DNDEBUG"
 cmake --build build
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy QTWEBENGINE_DISABLE_SANDBOX=1
-# Two tests per core: a test spends much of its time waiting on the web
-# engine's helper processes and on timers.
-ctest --test-dir build --output-on-failure -j "$(( $(nproc) * 2 ))" --timeout 300
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
