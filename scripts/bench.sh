@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release tree and runs them pinned to one core.
 # First the seven-line mix side by side with its Lua 5.4 yardstick
-# (bench/lua/), alternately, ROUNDS times, and the ratio of the medians; then
+# (bench/lua/), alternately, ROUNDS times: the ratio of the medians and the
+# median of the rounds' own ratios; then
 # every benchmark program, or those named as arguments (e.g. screen_bench);
 # none with RATIO_ONLY=1. Not part of the tests.
 set -euo pipefail
@@ -38,7 +39,14 @@ ours=$(printf '%s\n' "${our_rates[@]}" | median)
 echo "seven-line mix, lines per second (median of $ROUNDS alternate rounds on CPU $CPU)"
 echo "  Lua 5.4 yardstick: $(printf '%s ' "${lua_rates[@]}")-> $lua"
 echo "  interpreter:       $(printf '%s ' "${our_rates[@]}")-> $ours"
-awk -v o="$ours" -v l="$lua" 'BEGIN { printf "  ratio interpreter / Lua: %.2f\n", o / l }'
+# Each round's own ratio as well: the pair ran back to back, so a machine that
+# speeds up or slows down during the run moves both alike.
+ratios=()
+for i in "${!lua_rates[@]}"; do
+  ratios+=("$(awk -v o="${our_rates[$i]}" -v l="${lua_rates[$i]}" 'BEGIN { printf "%.3f", o / l }')")
+done
+awk -v o="$ours" -v l="$lua" 'BEGIN { printf "  ratio of the medians, interpreter / Lua: %.2f\n", o / l }'
+echo "  ratio per round: $(printf '%s ' "${ratios[@]}")-> median $(printf '%s\n' "${ratios[@]}" | median)"
 
 [ "${RATIO_ONLY:-0}" = 1 ] && exit 0
 programs=("$@")
