@@ -465,12 +465,9 @@ std::string_view TForm3::referenceName(const std::string& text) {
 int TForm3::nameIndex(std::string_view name) const {
     const Lines& names = Form1->RegisterNames;
     const long long last = std::min<long long>(Form1->RegisterCount, static_cast<long long>(names.size()) - 1);
-    const size_t len = name.size();
-    for (long long i = 0; i <= last; ++i) {
-        // Most names are empty or of another length: passed over on the length alone.
-        const std::string& n = names[static_cast<size_t>(i)];
-        if (n.size() == len && vstr::sameText(n, name)) return static_cast<int>(i);
-    }
+    // Most names are empty or of another length: sameText passes them over on the length alone.
+    for (long long i = 0; i <= last; ++i)
+        if (vstr::sameText(names[static_cast<size_t>(i)], name)) return static_cast<int>(i);
     return -1;
 }
 
