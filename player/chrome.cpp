@@ -352,7 +352,7 @@ void TForm1::FimMouseUp() {
     SetButtonFace(Fim, false);
     vapp::processMessages();
     vapp::sleepResponsive(200);
-    EndProgram();
+    if (MayEnd()) EndProgram();
 }
 
 void TForm1::btBtfMouseDown() {
@@ -423,7 +423,7 @@ void TForm1::btFimMouseUp() {
     vapp::processMessages();
     vapp::sleepResponsive(200);
     // A run that waits or loops ends with the program.
-    EndProgram();
+    if (MayEnd()) EndProgram();
 }
 
 // --- Fixed layout -----------------------------------------------------------------

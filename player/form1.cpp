@@ -207,9 +207,10 @@ void TForm1::FormCreate() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closed by the window system: the program ends as through the exit button,
-    // saving what an exit saves. The window stays until the program is gone.
+    // saving what an exit saves. The window stays until the program is gone,
+    // and stays on when the author keeps it open for unsaved text.
     event->ignore();
-    V_GUARD(EndProgram());
+    V_GUARD(if (MayEnd()) EndProgram());
 }
 
 void TForm1::SplashClick() {

@@ -232,6 +232,9 @@ public:
     // Every way to quit: stops the run and ends the program (the windows'
     // destroy steps save what an exit saves).
     void EndProgram();
+    // Asked before every way to quit: false when the author keeps the program
+    // open for text typed into an editor and not saved.
+    bool MayEnd();
     // The script's file name in the form settings line 91 selects.
     std::string ScriptFileName(const std::string& name) const;
     // Reads AdvDir + name + ".scx" into lines (cleared first).

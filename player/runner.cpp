@@ -55,6 +55,8 @@ void TForm1::EndProgram() {
     vapp::terminate();
 }
 
+bool TForm1::MayEnd() { return !Form2 || !Form2->KeepTextAtExit(); }
+
 void TForm1::RunScript(std::string name, int startLine) {
     // A pause script starts as a fresh run of its own; it is looped here, not
     // called, so that a pause that sets itself again does not grow the stack.

@@ -65,6 +65,11 @@ struct ScriptFileCopy {
 // warned remembers that first refusal, per editor.
 bool MaySaveOver(const ScriptFileCopy& mine, ScriptFileCopy& warned, const std::string& path, QLabel* msg);
 
+// Whether an editor's text holds anything unsaved: text without a name
+// (name "") whenever it is not blank; a script's text when it differs from its
+// file as the editor last read or wrote it.
+bool unsaved(const std::string& name, const QString& text, const ScriptFileCopy& onDisk);
+
 // The left edge that keeps a window of this width inside the screen area when
 // it fits there; a window on the screen, or wider than it, keeps its left.
 int ToolsLeftOnScreen(int left, int width, const QRect& area);
@@ -304,6 +309,17 @@ public:
     // Asks the author a yes-or-no question before a file is deleted; tests
     // answer through it. Unset, a message box asks.
     std::function<bool(const std::string& question)> Confirm;
+
+    // --- Unsaved text at the program's end ------------------------------------
+    enum class ExitAnswer { Save, Discard, Cancel };
+    // Asks what becomes of unsaved text before the program ends; tests answer
+    // through it. Unset, a message box asks (no box without a screen: Cancel).
+    std::function<ExitAnswer(const std::string& question)> AskAtExit;
+    // Before the program ends: when either editor holds unsaved text, asks once
+    // whether to save it. True when the program must not end (the author
+    // cancelled, or a save did not go through); the tools window then shows
+    // the text and why.
+    bool KeepTextAtExit();
 
     // --- State --------------------------------------------------------------
     bool ScriptModified = false;

@@ -193,18 +193,6 @@ void TForm8::Fnt6Change() {
     Msg6->clear();
 }
 
-namespace {
-
-// Whether an editor's text holds anything unsaved: text without a name
-// whenever it is not blank; a script's text when it differs from its file as
-// the editor last read or wrote it.
-bool unsaved(const std::string& name, const QString& text, const ScriptFileCopy& onDisk) {
-    if (name.empty()) return !text.trimmed().isEmpty();
-    return onDisk.path != Form1->AdvDir + name || vlines::split(vtext::fromQ(text)) != onDisk.lines;
-}
-
-}  // namespace
-
 bool TForm8::KeepUnsavedText() {
     const QString text = EditorText(Fnt6);
     bool keep = false;

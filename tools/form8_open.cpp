@@ -13,4 +13,7 @@ void TForm8::OpenScript(const std::string& fileName) {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
     PutScript(fileName, vtext::toQ(text));
+    // The file as read: its text shows one trailing empty line fewer, and a
+    // save must not take that for a newer text saved over it.
+    ScriptOnDisk.lines = lines;
 }

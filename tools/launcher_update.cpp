@@ -165,6 +165,9 @@ void TMenu2::btAtzClick() {
     // only a newer version: an old signed list never takes the program back.
     const auto manifest = vupdate::verify(list, signature, vupdate::publicKey());
     if (!manifest || vupdate::compareVersions(manifest->version, programVersion()) <= 0) return;
+    // The update ends the program: unsaved text is settled before anything
+    // is fetched, so that an end the author refuses leaves nothing half done.
+    if (!Form1->MayEnd()) return;
 
     G1->setRange(0, static_cast<int>(manifest->files.size()));
     G1->setValue(0);

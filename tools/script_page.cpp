@@ -1,6 +1,9 @@
 // The tools window's script page: the script list with its filters, and the
 // editor's new, load, save and run with the modified-script warning.
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include "common/errors.h"
@@ -12,6 +15,7 @@
 #include "player/form1.h"
 #include "tools/form2.h"
 #include "tools/form5.h"
+#include "tools/form8.h"
 #include "tools/form9.h"
 #include "tools/menu2.h"
 #include "tools/tool_titlebar.h"
@@ -26,6 +30,14 @@ const char* const kNoScript = "...";
 // A file name without its last four characters (its extension).
 std::string stem4(const std::string& fileName) {
     return fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
+}
+
+// An editor shows a script's lines joined by line breaks, so a file that ends
+// in empty lines comes back with one fewer: trailing empty lines are compared
+// as absent on both sides.
+Lines withoutTrailingEmptyLines(Lines lines) {
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
 }
 
 }  // namespace
@@ -400,6 +412,12 @@ bool MaySaveOver(const ScriptFileCopy& mine, ScriptFileCopy& warned, const std::
     return false;
 }
 
+bool unsaved(const std::string& name, const QString& text, const ScriptFileCopy& onDisk) {
+    if (name.empty()) return !text.trimmed().isEmpty();
+    return onDisk.path != Form1->AdvDir + name ||
+           withoutTrailingEmptyLines(vlines::split(vtext::fromQ(text))) != withoutTrailingEmptyLines(onDisk.lines);
+}
+
 void TForm2::btGrvClick() {
     if (EditorHoldsScript()) {
         const std::string file = vtext::fromQ(lbEd->text());
@@ -464,4 +482,77 @@ void TForm2::Label1Click() {
     if (state.size() < static_cast<size_t>(TMenu2::kStateLines)) state.resize(TMenu2::kStateLines);
     state[0].assign(1, ckScg->isChecked() ? '1' : '0');
     Menu2->SaveStateList();
+}
+
+// --- Unsaved text at the program's end ------------------------------------------------
+
+namespace {
+
+TForm2::ExitAnswer askInBox(QWidget* parent, const std::string& question) {
+    // Without a screen nobody could answer: the program stays.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return TForm2::ExitAnswer::Cancel;
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), vtext::toQ(question),
+                    QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(vtext::toQ("Gravar e sair"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(vtext::toQ("Sair sem gravar"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(vtext::toQ("Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return TForm2::ExitAnswer::Save;
+    if (box.clickedButton() == discard) return TForm2::ExitAnswer::Discard;
+    return TForm2::ExitAnswer::Cancel;
+}
+
+}  // namespace
+
+bool TForm2::KeepTextAtExit() {
+    if (!Form1) return false;
+    const std::string mainName = EditorHoldsScript() ? vtext::fromQ(lbEd->text()) : std::string();
+    auto mainUnsaved = [&] { return unsaved(mainName, EditorText(Fonte), ScriptOnDisk); };
+    auto secondUnsaved = [] {
+        return Form8 && unsaved(Form8->ScriptName(), EditorText(Form8->Fnt6), Form8->ScriptOnDisk);
+    };
+    bool inMain = mainUnsaved(), inSecond = secondUnsaved();
+    if (!inMain && !inSecond) return false;
+
+    const std::string noName = W("texto sem nome");
+    std::string question = W("Há texto não gravado em:\n\n");
+    if (inMain) question += (mainName.empty() ? noName : mainName) + "\n";
+    if (inSecond) {
+        const std::string n = Form8->ScriptName();
+        question += (n.empty() ? noName : n) + " (editor alternativo)\n";
+    }
+    question += "\nGravar antes de sair?";
+    QWidget* const parent = isVisible() ? static_cast<QWidget*>(this) : static_cast<QWidget*>(Form1);
+    const ExitAnswer answer = AskAtExit ? AskAtExit(question) : askInBox(parent, question);
+    if (answer == ExitAnswer::Discard) return false;
+
+    if (answer == ExitAnswer::Save) {
+        // Each through its own save: a newer text saved over the file by the
+        // other editor is refused there, with its sentence.
+        if (inMain && !mainName.empty()) vapp::guarded([this] { btGrvClick(); });
+        if (inSecond) vapp::guarded([] { Form8->btGrvClick(); });
+        const bool mainLeft = inMain && mainUnsaved(), secondLeft = inSecond && secondUnsaved();
+        if (!mainLeft && !secondLeft) return false;
+        inMain = mainLeft;
+        inSecond = secondLeft;
+        // Text without a name has no file to go to: the author saves it by hand.
+        const QString secondRefused = vtext::toQ(W("O editor alternativo tem texto não gravado!"));
+        if (inSecond && Form8->ScriptName().empty()) Form8->Msg6->setText(secondRefused);
+        if (inMain && mainName.empty())
+            Msg->setText(vtext::toQ(W("O texto sem nome não foi gravado!")));
+        else if (!inMain)
+            Msg->setText(secondRefused);
+    } else {
+        showWarning(true);
+    }
+    // The author finds the text, and why it is still there, in front.
+    Abook->setActivePage("Script");
+    show();
+    raise();
+    if (inSecond) Form::bringToFront(Form8);
+    return true;
 }

@@ -834,3 +834,191 @@ TEST_F(EditorTest, StatusWindowStartParksTheEditorsScript) {
     EXPECT_EQ(EditorLines(Form2->Fonte), Lines{"reg= 1,inicio"});
     EXPECT_EQ(vtext::fromQ(Form2->NoScps->currentItem()->text()), "start");
 }
+
+// --- Unsaved text at the program's end ------------------------------------------------
+
+// Every way to quit asks once about text typed into either editor and not
+// saved; the answer saves it, drops it, or keeps the program with the text in front.
+TEST_F(EditorTest, QuittingAsksAboutUnsavedTextInEitherEditor) {
+    using A = TForm2::ExitAnswer;
+    const std::function<void()> exitButton = [] {
+        QTest::mousePress(Form1->Fim, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(Form1->Fim, Qt::LeftButton, {}, QPoint(2, 2));
+    };
+    const std::function<void()> endButton = [] {
+        Form1->btFimMouseDown();
+        Form1->btFimMouseUp();
+    };
+    const std::function<void()> closeWindow = [] { Form1->close(); };
+    const std::string both = W("Há texto não gravado em:\n\nstart.scp\nchave.scp (editor alternativo)\n\n"
+                               "Gravar antes de sair?");
+    struct Case {
+        const char* name;
+        std::function<void()> quit;
+        const char* mainText;    // typed into the main editor (start.scp); nullptr: untouched
+        const char* secondText;  // typed into the second editor (chave.scp); nullptr: untouched
+        A answer;
+        bool asked, ends;
+        Lines start, chave;  // the files afterwards
+    } cases[] = {
+        {"nothing typed", exitButton, nullptr, nullptr, A::Cancel, false, true, {"reg= 1,inicio"}, {"da chave"}},
+        {"main, discard", closeWindow, "reg= 1,digitado", nullptr, A::Discard, true, true, {"reg= 1,inicio"},
+         {"da chave"}},
+        {"main, save", endButton, "reg= 1,digitado", nullptr, A::Save, true, true, {"reg= 1,digitado"},
+         {"da chave"}},
+        {"main, cancel", exitButton, "reg= 1,digitado", nullptr, A::Cancel, true, false, {"reg= 1,inicio"},
+         {"da chave"}},
+        {"second, discard", endButton, nullptr, "da chave digitada", A::Discard, true, true, {"reg= 1,inicio"},
+         {"da chave"}},
+        {"second, save", closeWindow, nullptr, "da chave digitada", A::Save, true, true, {"reg= 1,inicio"},
+         {"da chave digitada"}},
+        {"second, cancel", closeWindow, nullptr, "da chave digitada", A::Cancel, true, false, {"reg= 1,inicio"},
+         {"da chave"}},
+        {"both, save", exitButton, "reg= 1,digitado", "da chave digitada", A::Save, true, true,
+         {"reg= 1,digitado"}, {"da chave digitada"}},
+        {"both, cancel", endButton, "reg= 1,digitado", "da chave digitada", A::Cancel, true, false,
+         {"reg= 1,inicio"}, {"da chave"}},
+    };
+    open();
+    Form1->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vapp::resetTerminated();
+        Form2->hide();
+        Form8->hide();
+        Form2->showWarning(false);
+        Form2->Abook->setActivePage("Config");
+        vtest::writeFile(advDir() + "start.scp", "reg= 1,inicio\r\n");
+        vtest::writeFile(advDir() + "chave.scp", "da chave\r\n");
+        Form2->LoadScriptIntoEditor("start.scp");
+        Form8->PutScript("", "");
+        Form8->OpenScript("chave.scp");
+        Form8->hide();
+        if (c.mainText) Form2->Fonte->setPlainText(c.mainText);
+        if (c.secondText) Form8->Fnt6->setPlainText(c.secondText);
+        std::vector<std::string> questions;
+        Form2->AskAtExit = [&](const std::string& q) {
+            questions.push_back(q);
+            return c.answer;
+        };
+        c.quit();
+        EXPECT_EQ(questions.size(), c.asked ? 1u : 0u);
+        if (c.mainText && c.secondText && !questions.empty()) {
+            EXPECT_EQ(questions[0], both);
+        }
+        EXPECT_EQ(vapp::terminated(), c.ends);
+        EXPECT_EQ(vlines::load(advDir() + "start.scp"), c.start);
+        EXPECT_EQ(vlines::load(advDir() + "chave.scp"), c.chave);
+        if (!c.ends) {
+            // The text stays, in front, with the warning.
+            EXPECT_TRUE(Form2->isVisible());
+            EXPECT_EQ(Form2->Abook->activePage(), "Script");
+            EXPECT_TRUE(Form2->warningShown());
+            EXPECT_EQ(Form8->isVisible(), c.secondText != nullptr);
+            if (c.mainText) {
+                EXPECT_EQ(EditorLines(Form2->Fonte), Lines{c.mainText});
+            }
+            if (c.secondText) {
+                EXPECT_EQ(EditorLines(Form8->Fnt6), Lines{c.secondText});
+            }
+        }
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    vapp::resetTerminated();
+}
+
+// "Gravar e sair" ends the program only when everything went to its file: a
+// save refused, or text without a name, keeps it open with the reason in view.
+TEST_F(EditorTest, QuittingKeepsTheProgramWhenASaveDoesNotGoThrough) {
+    open();
+    Form1->show();
+    struct Case {
+        const char* name;
+        bool second;  // the second editor, else the main one
+        bool named;   // else text without a name
+        const char* question;
+        const char* message;  // in that editor's status line afterwards
+    } cases[] = {
+        {"main, newer save", false, true, "start.scp",
+         "Outro editor gravou este script depois! Clique de novo para gravar por cima."},
+        {"second, newer save", true, true, "start.scp (editor alternativo)",
+         "Outro editor gravou este script depois! Clique de novo para gravar por cima."},
+        {"main, no name", false, false, "texto sem nome", "O texto sem nome não foi gravado!"},
+        {"second, no name", true, false, "texto sem nome (editor alternativo)",
+         "O editor alternativo tem texto não gravado!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vapp::resetTerminated();
+        Form2->hide();
+        Form8->hide();
+        Form2->Msg->clear();
+        Form8->Msg6->clear();
+        vtest::writeFile(advDir() + "start.scp", "reg= 1,inicio\r\n");
+        Form2->LoadScriptIntoEditor("start.scp");
+        Form8->PutScript("", "");
+        QPlainTextEdit* editor = c.second ? Form8->Fnt6 : Form2->Fonte;
+        if (c.second && c.named) Form8->OpenScript("start.scp");
+        if (!c.second && !c.named) Form2->TakeScript("", QString(), false, {});
+        editor->setPlainText("reg= 1,digitado");
+        // Another editor saved a newer text over the file since.
+        if (c.named) vtest::writeFile(advDir() + "start.scp", "reg= 1,mais novo\r\n");
+        std::string question;
+        Form2->AskAtExit = [&](const std::string& q) {
+            question = q;
+            return TForm2::ExitAnswer::Save;
+        };
+        Form1->FimMouseUp();
+        EXPECT_FALSE(vapp::terminated());
+        EXPECT_EQ(question, W("Há texto não gravado em:\n\n") + W(c.question) + "\n\nGravar antes de sair?");
+        EXPECT_EQ(editor->toPlainText(), "reg= 1,digitado");
+        if (c.named) {
+            EXPECT_EQ(vlines::load(advDir() + "start.scp"), Lines{"reg= 1,mais novo"});
+        }
+        EXPECT_EQ(vtext::fromQ((c.second ? Form8->Msg6 : Form2->Msg)->text()), W(c.message));
+        EXPECT_TRUE(Form2->isVisible());
+        EXPECT_EQ(Form8->isVisible(), c.second);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    vapp::resetTerminated();
+}
+
+// A script whose file ends in empty lines shows one fewer in an editor: held
+// as loaded, it is not unsaved, and typed into, it saves over its own file.
+TEST_F(EditorTest, AScriptEndingInAnEmptyLineIsUnsavedOnlyWhenTyped) {
+    open();
+    Form1->show();
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "as loaded");
+        vapp::resetTerminated();
+        vtest::writeFile(advDir() + "start.scp", "reg= 1,inicio\r\n\r\n");
+        vtest::writeFile(advDir() + "chave.scp", "da chave\r\n\r\n\r\n");
+        Form2->LoadScriptIntoEditor("start.scp");
+        Form8->PutScript("", "");
+        Form8->OpenScript("chave.scp");
+        if (typed) Form8->Fnt6->setPlainText("da chave digitada");
+        int asked = 0;
+        Form2->AskAtExit = [&](const std::string&) {
+            ++asked;
+            return TForm2::ExitAnswer::Save;
+        };
+        Form1->close();
+        EXPECT_EQ(asked, typed ? 1 : 0);
+        EXPECT_TRUE(vapp::terminated());
+        EXPECT_EQ(vtest::readFile(advDir() + "start.scp"), "reg= 1,inicio\r\n\r\n");
+        EXPECT_EQ(vlines::load(advDir() + "chave.scp"),
+                  typed ? Lines{"da chave digitada"} : Lines({"da chave", "", ""}));
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    vapp::resetTerminated();
+}
+
+// Off screen nobody could answer a box: the program stays.
+TEST_F(EditorTest, QuittingWithUnsavedTextAndNoWayToAskStays) {
+    open();
+    Form2->Fonte->setPlainText("reg= 1,digitado");
+    Form1->FimMouseUp();
+    EXPECT_FALSE(vapp::terminated());
+    EXPECT_TRUE(Form2->isVisible());
+    EXPECT_EQ(vlines::load(advDir() + "start.scp"), Lines{"reg= 1,inicio"});
+}

@@ -11,6 +11,7 @@
 #include "player/form1.h"
 #include "tests/service_support.h"
 #include "tests/support.h"
+#include "tools/form2.h"
 #include "tools/menu2.h"
 #include "tools/update_manifest.h"
 
@@ -84,6 +85,32 @@ TEST_F(UpdaterTest, SignedUpdateIsAppliedAndHandedToTheUpdater) {
     EXPECT_TRUE(vapp::terminated());
     EXPECT_FALSE(vpath::dirExists(programDir() + "atlz-novo"));
     EXPECT_FALSE(Menu2->G1->isVisibleTo(Menu2));
+}
+
+// The update ends the program: unsaved text is settled before anything is
+// fetched, and an end the author refuses leaves the program as it was.
+TEST_F(UpdaterTest, UnsavedTextIsSettledBeforeTheUpdateBegins) {
+    const std::vector<std::pair<std::string, std::string>> update = {
+        {"atlz.zpp", "UPDATER"}, {"varnelo3.zpp", "PACKAGE"}, {"extra.dat", "NEW"}};
+    for (const auto answer : {TForm2::ExitAnswer::Cancel, TForm2::ExitAnswer::Discard}) {
+        const bool cancel = answer == TForm2::ExitAnswer::Cancel;
+        SCOPED_TRACE(cancel ? "cancel" : "discard");
+        vtest::writeFile(programDir() + "extra.dat", "OLD");
+        serve("3.1", update, update);
+        Form2->Fonte->setPlainText("digitado");
+        int asked = 0;
+        Form2->AskAtExit = [&](const std::string&) {
+            ++asked;
+            return answer;
+        };
+        Menu2->btAtzClick();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(vtest::readFile(programDir() + "extra.dat"), cancel ? "OLD" : "NEW");
+        EXPECT_EQ(vpath::fileExists(programDir() + "varnelo3.zpp"), !cancel);
+        EXPECT_EQ(opened.size(), cancel ? 0u : 1u);
+        EXPECT_EQ(vapp::terminated(), !cancel);
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(UpdaterTest, TamperedFileOrBadSignatureReplacesNothing) {
