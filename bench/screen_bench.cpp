@@ -99,7 +99,6 @@ void BM_TypedCommandWithScreenOutput(benchmark::State& state) {
     Form3->SetupMode("1");
     vapp::processMessages();
     f.Registers[5].assign(1, '0');
-    const unsigned long stampedBefore = textStampsUsed();
     long long runs = 0;
     for (auto _ : state) {
         f.Input->setText(QStringLiteral("olhar"));
@@ -114,9 +113,6 @@ void BM_TypedCommandWithScreenOutput(benchmark::State& state) {
     const Lines saved = vlines::load(f.AdvDir + f.AdvName + ".rgs");
     if (saved.size() <= 5 || saved[5] != std::to_string(runs) || !f.Links[19].Active)
         state.SkipWithError("the registers were not saved after the run");
-    // Words drawn again over the same pixels, per command.
-    state.counters["stamped"] =
-        benchmark::Counter(static_cast<double>(textStampsUsed() - stampedBefore), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_TypedCommandWithScreenOutput)->Unit(benchmark::kMillisecond);

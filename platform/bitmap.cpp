@@ -56,30 +56,6 @@ QFont toQFont(const FontSpec& f) {
 // and shapes of short texts are kept with their font, up to a bound.
 constexpr size_t kLongestKeptText = 64;
 
-// A word drawn again over the same pixels comes out the same, so a screen drawn
-// again (a room shown once more) takes its words from what their first drawing
-// left instead of blending every glyph again. Each text keeps, per colour, the
-// pixels under its ink before and after; a drawing that reached the margin
-// around that area is not kept, nor is a text from then on.
-constexpr int kStampMargin = 2;
-constexpr size_t kStampsPerText = 64;
-constexpr size_t kMaxStampBytes = 16u << 20;
-size_t g_stampBytes = 0;
-unsigned long g_stampsUsed = 0;
-
-struct TextStamp {
-    QRgb colour = 0;
-    uint64_t key = 0;  // of the pixels before
-    std::vector<QRgb> before, after;
-};
-
-struct TextStamps {
-    QRect area;  // from the text's top left corner
-    bool reachesMargin = false;
-    size_t next = 0;  // the stamp replaced when all places are taken
-    std::vector<TextStamp> kept;
-};
-
 struct ResolvedFont {
     FontSpec face;
     QFont font;
@@ -118,42 +94,6 @@ struct ResolvedFont {
         l->endLayout();
         return layouts.emplace(text, std::move(l)).first->second.get();
     }
-
-    // The words drawn so far, each over the pixels it was drawn on.
-    std::unordered_map<std::string, TextStamps> stamps;
-    size_t stampBytes = 0;
-
-    ResolvedFont(FontSpec f, QFont q) : face(std::move(f)), font(std::move(q)), metrics(font) {}
-    ResolvedFont(const ResolvedFont&) = delete;
-    ResolvedFont& operator=(const ResolvedFont&) = delete;
-    ~ResolvedFont() { forgetStamps(); }
-
-    // Drops the kept drawings; the texts' areas stay.
-    void forgetStamps() {
-        g_stampBytes -= stampBytes;
-        stampBytes = 0;
-        for (auto& entry : stamps) {
-            entry.second.kept.clear();
-            entry.second.next = 0;
-        }
-    }
-
-    // Where a text drawn at (0, 0) may put ink: its glyphs' bounds and its
-    // box (underline, strike-out), with a margin that must stay untouched.
-    TextStamps& stampsFor(const std::string& text) {
-        constexpr size_t kTextsKept = 1024;
-        if (const auto it = stamps.find(text); it != stamps.end()) return it->second;
-        if (stamps.size() >= kTextsKept) {
-            forgetStamps();
-            stamps.clear();
-        }
-        const QString s = vtext::toQ(text);
-        QRect ink = metrics.boundingRect(s).translated(0, metrics.ascent());
-        ink |= QRect(0, 0, width(text), metrics.height());
-        TextStamps& t = stamps[text];
-        t.area = ink.adjusted(-kStampMargin, -kStampMargin, kStampMargin, kStampMargin);
-        return t;
-    }
 };
 
 bool sameFace(const FontSpec& a, const FontSpec& b) {
@@ -178,7 +118,7 @@ ResolvedFont& resolved(const FontSpec& f) {
     }
     if (kept.size() == kKept) kept.pop_back();
     QFont q = toQFont(f);
-    kept.insert(kept.begin(), std::make_unique<ResolvedFont>(f, q));
+    kept.insert(kept.begin(), std::make_unique<ResolvedFont>(ResolvedFont{f, q, QFontMetrics(q), {}, {}}));
     return *kept.front();
 }
 }  // namespace
@@ -362,107 +302,6 @@ void Canvas::ellipse(int x1, int y1, int x2, int y2) {
     p.drawEllipse(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
 }
 
-namespace {
-
-// The pixels of area (inside img) row by row.
-std::vector<QRgb> pixelsOf(const QImage& img, const QRect& area) {
-    std::vector<QRgb> out;
-    out.reserve(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));
-    for (int row = 0; row < area.height(); ++row) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(area.y() + row)) + area.x();
-        out.insert(out.end(), line, line + area.width());
-    }
-    return out;
-}
-
-// A quick sum of rows of pixels, in four lanes so that it runs at the speed of
-// reading them; equal pixels give equal sums, and kept pixels are compared
-// whole before they are used.
-uint64_t pixelsKey(const QRgb* first, size_t stride, int w, int h) {
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    uint64_t lane[4] = {1, 2, 3, 4};
-    for (int row = 0; row < h; ++row) {
-        const QRgb* p = first + stride * static_cast<size_t>(row);
-        int i = 0;
-        for (; i + 4 <= w; i += 4)
-            for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ p[i + k]) * kMul;
-        for (; i < w; ++i) lane[0] = (lane[0] ^ p[i]) * kMul;
-    }
-    return (lane[0] ^ (lane[1] >> 17) ^ (lane[2] << 13) ^ (lane[3] >> 29)) * kMul;
-}
-
-uint64_t pixelsKey(const QImage& img, const QRect& area) {
-    const auto* first = reinterpret_cast<const QRgb*>(img.constScanLine(area.y())) + area.x();
-    return pixelsKey(first, static_cast<size_t>(img.bytesPerLine()) / sizeof(QRgb), area.width(), area.height());
-}
-
-bool samePixels(const QImage& img, const QRect& area, const std::vector<QRgb>& pixels) {
-    const size_t w = static_cast<size_t>(area.width());
-    for (int row = 0; row < area.height(); ++row) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(area.y() + row)) + area.x();
-        if (!std::equal(line, line + w, pixels.begin() + static_cast<std::ptrdiff_t>(w * static_cast<size_t>(row))))
-            return false;
-    }
-    return true;
-}
-
-// Puts the pixels a kept drawing of the text left over these same pixels.
-bool drawnFromStamp(QImage& img, const QRect& area, QRgb colour, const TextStamps& st) {
-    if (st.kept.empty()) return false;
-    const uint64_t key = pixelsKey(img, area);
-    for (const TextStamp& s : st.kept) {
-        if (s.key != key || s.colour != colour || !samePixels(img, area, s.before)) continue;
-        const size_t w = static_cast<size_t>(area.width());
-        for (int row = 0; row < area.height(); ++row) {
-            const auto from = s.after.begin() + static_cast<std::ptrdiff_t>(w * static_cast<size_t>(row));
-            std::copy(from, from + static_cast<std::ptrdiff_t>(w),
-                      reinterpret_cast<QRgb*>(img.scanLine(area.y() + row)) + area.x());
-        }
-        ++g_stampsUsed;
-        return true;
-    }
-    return false;
-}
-
-bool marginTouched(const std::vector<QRgb>& before, const std::vector<QRgb>& after, const QRect& area) {
-    const int w = area.width(), h = area.height();
-    for (int row = 0; row < h; ++row) {
-        const bool inMargin = row < kStampMargin || row >= h - kStampMargin;
-        for (int col = 0; col < w; ++col) {
-            if (!inMargin && col == kStampMargin) col = std::max(col, w - kStampMargin);
-            const size_t i = static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col);
-            if (before[i] != after[i]) return true;
-        }
-    }
-    return false;
-}
-
-void keepStamp(ResolvedFont& rf, TextStamps& st, QRgb colour, const QRect& area, std::vector<QRgb> before,
-               std::vector<QRgb> after) {
-    const size_t bytes = (before.size() + after.size()) * sizeof(QRgb);
-    if (g_stampBytes + bytes > kMaxStampBytes)
-        for (auto& font : keptFonts()) font->forgetStamps();
-    if (bytes > kMaxStampBytes) return;
-    const uint64_t key = pixelsKey(before.data(), static_cast<size_t>(area.width()), area.width(), area.height());
-    TextStamp s{colour, key, std::move(before), std::move(after)};
-    if (st.kept.size() < kStampsPerText) {
-        st.kept.push_back(std::move(s));
-    } else {
-        TextStamp& old = st.kept[st.next];
-        const size_t oldBytes = (old.before.size() + old.after.size()) * sizeof(QRgb);
-        rf.stampBytes -= oldBytes;
-        g_stampBytes -= oldBytes;
-        old = std::move(s);
-        st.next = (st.next + 1) % kStampsPerText;
-    }
-    rf.stampBytes += bytes;
-    g_stampBytes += bytes;
-}
-
-}  // namespace
-
-unsigned long textStampsUsed() { return g_stampsUsed; }
-
 void Canvas::textOut(int x, int y, const std::string& text) {
     // Text placed far off the surface is not drawn; the pen still moves,
     // stopping at the limits of int.
@@ -471,48 +310,22 @@ void Canvas::textOut(int x, int y, const std::string& text) {
         PenY = y;
         return;
     }
-    QImage& img = bmp_.image();
+    QPainter p(&bmp_.image());
     ResolvedFont& rf = resolved(Font);
+    p.setFont(rf.font);
     const QFontMetrics& fm = rf.metrics;
     QRect r(x, y, rf.width(text), fm.height());
+    if (!BrushClear) p.fillRect(r, toQColor(BrushColor));
+    p.setPen(toQColor(Font.Color));
+    // The line's own ascent is taken off so that the baseline falls where the
+    // painter puts a text written at (x, y + ascent): the same pixels.
+    if (const QTextLayout* shaped = rf.layout(text)) {
+        if (shaped->lineCount() > 0) shaped->draw(&p, QPointF(x, y + fm.ascent() - shaped->lineAt(0).ascent()));
+    } else {
+        p.drawText(x, y + fm.ascent(), vtext::toQ(text));
+    }
     PenX = x + r.width();
     PenY = y;
-    if (!BrushClear) {
-        QPainter p(&img);
-        p.fillRect(r, toQColor(BrushColor));
-    }
-    const QRgb colour = toQRgb(Font.Color);
-    const QTextLayout* shaped = rf.layout(text);
-    // Only a drawing wholly inside the surface is kept: the painter clips the rest.
-    TextStamps* st = nullptr;
-    QRect area;
-    if (shaped && img.format() == QImage::Format_RGB32) {
-        st = &rf.stampsFor(text);
-        area = st->area.translated(x, y);
-        if (st->reachesMargin || !img.rect().contains(area)) st = nullptr;
-    }
-    if (st && drawnFromStamp(img, area, colour, *st)) return;
-    std::vector<QRgb> before;
-    if (st) before = pixelsOf(img, area);
-    {
-        QPainter p(&img);
-        p.setFont(rf.font);
-        p.setPen(toQColor(Font.Color));
-        // The line's own ascent is taken off so that the baseline falls where the
-        // painter puts a text written at (x, y + ascent): the same pixels.
-        if (shaped) {
-            if (shaped->lineCount() > 0) shaped->draw(&p, QPointF(x, y + fm.ascent() - shaped->lineAt(0).ascent()));
-        } else {
-            p.drawText(x, y + fm.ascent(), vtext::toQ(text));
-        }
-    }
-    if (!st) return;
-    std::vector<QRgb> after = pixelsOf(img, area);
-    if (marginTouched(before, after, area)) {
-        st->reachesMargin = true;
-        return;
-    }
-    keepStamp(rf, *st, colour, area, std::move(before), std::move(after));
 }
 
 int Canvas::textWidth(const std::string& text) const {

@@ -30,9 +30,6 @@ inline FontSpec makeFont(const std::string& name, int size, TColor colour, const
 // program can use have changed.
 void forgetResolvedFonts();
 
-// How many words were drawn again from a kept drawing over the same pixels.
-unsigned long textStampsUsed();
-
 // A picture in the form every drawing surface holds (32-bit, 96 dots per inch).
 QImage asScreenImage(const QImage& img);
 
