@@ -19,7 +19,7 @@ void addMessageLine(const std::string& text) {
 
 bool pictureExists(const std::string& file) {
     const std::string& folder = Form1->ImageDir;
-    return !file.empty() && vpicture::insideKept(folder, file) && vpath::fileExists(folder + file);
+    return !file.empty() && vpicture::insideKept(folder, file) && vpicture::fileHere(folder + file);
 }
 
 void convertMarkers(std::string& text, bool section) {

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "common/paths.h"
+#include "common/strutil.h"
+#include "common/text.h"
 #include "platform/app.h"
 
 namespace vpicture {
@@ -73,7 +76,30 @@ QImage keptOrDecoded(const std::string& path, const Stamp& now, const std::funct
     return image;
 }
 
+// The last look made by fileHere inside a LookScope.
+struct Look {
+    std::string path;
+    Stamp stamp;
+    unsigned pass = 0;
+};
+int g_openScopes = 0;
+std::optional<Look> g_look;
+
 }  // namespace
+
+LookScope::LookScope() { ++g_openScopes; }
+
+LookScope::~LookScope() {
+    if (--g_openScopes == 0) g_look.reset();
+}
+
+bool fileHere(const std::string& name) {
+    const std::string exact = vtext::toUtf8(vstr::replaceAll(name, "\\", "/"));
+    Stamp s;
+    if (exact.empty() || !stampOf(exact, s)) return vpath::fileExists(name);
+    if (g_openScopes > 0) g_look = Look{exact, s, vapp::eventPasses()};
+    return true;
+}
 
 QImage decodedOnce(const std::string& path, const std::function<QImage()>& decode) {
     QImage image;
@@ -83,7 +109,12 @@ QImage decodedOnce(const std::string& path, const std::function<QImage()>& decod
 
 bool decodedIfFile(const std::string& path, const std::function<QImage()>& decode, QImage& out) {
     Stamp now;
-    if (!stampOf(path, now)) return false;
+    if (g_look && g_look->path == path && g_look->pass == vapp::eventPasses()) {
+        now = g_look->stamp;  // looked at just now, by the same instruction
+        g_look.reset();
+    } else if (!stampOf(path, now)) {
+        return false;
+    }
     out = keptOrDecoded(path, now, decode);
     return true;
 }

@@ -22,6 +22,22 @@ bool decodedIfFile(const std::string& path, const std::function<QImage()>& decod
 // folder's whole path on the file system.
 bool insideKept(const std::string& folder, const std::string& name);
 
+// Whether name is a regular file, as vpath::fileExists. While a LookScope is
+// open, what this look found also serves the next decoding of that same file:
+// an instruction that checks a picture and then draws it looks at the file
+// system once, not twice.
+bool fileHere(const std::string& name);
+
+// Open for the span of one instruction's check and load of a picture; the
+// look is forgotten when the scope closes and when events are processed.
+class LookScope {
+public:
+    LookScope();
+    ~LookScope();
+    LookScope(const LookScope&) = delete;
+    LookScope& operator=(const LookScope&) = delete;
+};
+
 // Forgets every kept picture.
 void forgetDecoded();
 

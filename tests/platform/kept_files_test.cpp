@@ -87,6 +87,46 @@ TEST(KeptPictures, AFolderCheckIsMadeAgainAfterEventsAreProcessed) {
     EXPECT_FALSE(vpicture::insideKept(a, "p.bmp"));
 }
 
+// A picture found by the check of an instruction is not looked at again by the
+// load that follows at once; a look serves nothing beyond that load.
+TEST(KeptPictures, ALookServesOnlyTheLoadThatFollowsIt) {
+    vtest::TempDir dir;
+    const std::string file = dir.path() + "p.bmp";
+    writeBmp(file, kRed);
+    {
+        const vpicture::LookScope scope;
+        EXPECT_TRUE(vpicture::fileHere(file));
+        EXPECT_EQ(loaded(file), kRed);
+        // Used once: the next load looks again.
+        writeBmp(file, kBlue);
+        EXPECT_EQ(loaded(file), kBlue);
+    }
+    // Outside a scope nothing of a look is kept.
+    EXPECT_TRUE(vpicture::fileHere(file));
+    writeBmp(file, kGreen);
+    EXPECT_EQ(loaded(file), kGreen);
+    // A look no load used ends with its scope.
+    {
+        const vpicture::LookScope scope;
+        EXPECT_TRUE(vpicture::fileHere(file));
+    }
+    writeBmp(file, kRed);
+    EXPECT_EQ(loaded(file), kRed);
+    // Events processed between the look and the load: the load looks again.
+    {
+        const vpicture::LookScope scope;
+        EXPECT_TRUE(vpicture::fileHere(file));
+        writeBmp(file, kBlue);
+        vapp::processMessages();
+        EXPECT_EQ(loaded(file), kBlue);
+    }
+    // As vpath::fileExists: another letter case is found; a folder or nothing is not a file.
+    EXPECT_TRUE(vpicture::fileHere(dir.path() + "P.BMP"));
+    EXPECT_FALSE(vpicture::fileHere(dir.path() + "q.bmp"));
+    EXPECT_FALSE(vpicture::fileHere(dir.path()));
+    EXPECT_FALSE(vpicture::fileHere(""));
+}
+
 TEST(KeptLineFiles, SameLinesLeaveTheFileAloneAndOtherLinesReplaceIt) {
     vtest::TempDir dir;
     const std::string file = dir.path() + "a.rgs";
