@@ -22,8 +22,10 @@ std::string lowerUtf8(const std::string& s) {
 
 }  // namespace
 
+std::string exactPath(const std::string& name) { return vtext::toUtf8(vstr::replaceAll(name, "\\", "/")); }
+
 std::string resolve(const std::string& name) {
-    std::string p = vtext::toUtf8(vstr::replaceAll(name, "\\", "/"));
+    std::string p = exactPath(name);
     std::error_code ec;
     if (p.empty() || fs::exists(p, ec)) return p;
     // Walk the parts, matching each one that is missing by letter case.
@@ -60,7 +62,7 @@ namespace {
 // one look at the file system when the name is exact, as it nearly always is.
 fs::file_status statusOf(const std::string& name) {
     std::error_code ec;
-    const fs::file_status exact = fs::status(vtext::toUtf8(vstr::replaceAll(name, "\\", "/")), ec);
+    const fs::file_status exact = fs::status(exactPath(name), ec);
     if (fs::exists(exact)) return exact;
     return fs::status(resolve(name), ec);
 }

@@ -9,6 +9,9 @@ namespace vpath {
 // "\" becomes "/", the text becomes UTF-8, and each part that does not exist
 // as written is matched against the folder's entries ignoring letter case.
 std::string resolve(const std::string& name);
+// The name as written, as a file-system path: "/" for "\", UTF-8; no letter
+// case is matched.
+std::string exactPath(const std::string& name);
 
 bool fileExists(const std::string& name);
 bool dirExists(const std::string& name);

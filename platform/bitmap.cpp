@@ -221,7 +221,7 @@ void Bitmap::loadFromFile(const std::string& name) {
     };
     // A name that is exact (the usual case) is looked up once: its status
     // serves both the look-up and the kept picture.
-    const std::string exact = vtext::toUtf8(vstr::replaceAll(name, "\\", "/"));
+    const std::string exact = vpath::exactPath(name);
     QImage img;
     if (exact.empty() || !vpicture::decodedIfFile(exact, [&] { return decodeFrom(exact); }, img)) {
         const std::string path = vpath::resolve(name);

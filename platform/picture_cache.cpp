@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "common/paths.h"
-#include "common/strutil.h"
-#include "common/text.h"
 #include "platform/app.h"
 
 namespace vpicture {
@@ -94,7 +92,7 @@ LookScope::~LookScope() {
 }
 
 bool fileHere(const std::string& name) {
-    const std::string exact = vtext::toUtf8(vstr::replaceAll(name, "\\", "/"));
+    const std::string exact = vpath::exactPath(name);
     Stamp s;
     if (exact.empty() || !stampOf(exact, s)) return vpath::fileExists(name);
     if (g_openScopes > 0) g_look = Look{exact, s, vapp::eventPasses()};
