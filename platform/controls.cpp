@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -26,13 +27,25 @@ void Picture::clearPicture() {
 
 void Picture::fitToBitmap() { resize(bmp_.width(), bmp_.height()); }
 
-void Picture::paintEvent(QPaintEvent*) {
+void Picture::paintEvent(QPaintEvent* e) {
     if (bmp_.empty()) return;
     QPainter p(this);
-    if (Stretch)
+    if (Stretch) {
         p.drawImage(rect(), bmp_.image());
-    else
+        return;
+    }
+    // Clipped to a region of several rectangles, the painter blends the
+    // picture span by span and hands the spans to other threads; clipped to
+    // one rectangle at a time it copies rows.
+    const QRegion& region = e->region();
+    if (region.rectCount() <= 1) {
         p.drawImage(0, 0, bmp_.image());
+        return;
+    }
+    for (const QRect& r : region) {
+        p.setClipRect(r);
+        p.drawImage(r.topLeft(), bmp_.image(), r);
+    }
 }
 
 void Picture::mousePressEvent(QMouseEvent* e) {
