@@ -62,6 +62,8 @@ TEST_F(WaitWordsTest, StopWaitsForAKeyOrAButton) {
     exec("break 6");
     EXPECT_EQ(reg(6), "btrg");
     EXPECT_TRUE(f.MouseButton.empty());
+    // Let go, so that no later test starts with the button held.
+    QTest::mouseRelease(Form1->Tela, Qt::RightButton, {}, QPoint(3, 3));
 
     // Both already set: the button wins; a register out of range is register 0.
     f.LastKey = 'A';
