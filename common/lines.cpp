@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <utility>
 
 #include "common/errors.h"
@@ -45,68 +43,94 @@ std::string join(const Lines& lines) {
 }
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
+// Closes a descriptor at the end of its scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
 };
 }  // namespace
 
 std::string readAll(const std::string& name) {
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(vpath::resolve(name).c_str(), "rb"));
-    if (!f) throw EFOpenError(vpath::openErrorText(name, errno));
+    const Descriptor f{::open(vpath::resolve(name).c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0) throw EFOpenError(vpath::openErrorText(name, errno));
+    auto readError = [&name] { return EInOutError("Read error in \"" + name + "\". " + vpath::osErrorText(errno)); };
+    // Sized by the file's own size, so that a whole file comes in one read; a
+    // file that grows meanwhile is read on to its end.
+    struct stat st {};
+    if (::fstat(f.fd, &st) != 0) throw readError();
     std::string data;
-    char buf[65536];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) data.append(buf, got);
-    if (std::ferror(f.get())) throw EInOutError("Read error in \"" + name + "\". " + vpath::osErrorText(errno));
+    size_t want = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    for (;;) {
+        const size_t had = data.size();
+        data.resize(had + want);
+        const ssize_t got = ::read(f.fd, data.data() + had, want);
+        if (got < 0) {
+            if (errno == EINTR) {
+                data.resize(had);
+                continue;
+            }
+            throw readError();
+        }
+        data.resize(had + static_cast<size_t>(got));
+        // Done at the end, or when the whole file as its size said came in
+        // short of what was asked: it ended there.
+        if (got == 0 || (S_ISREG(st.st_mode) && static_cast<size_t>(got) < want &&
+                         data.size() == static_cast<size_t>(st.st_size)))
+            break;
+        want = 65536;
+    }
     return data;
 }
 
 AtomicFile::AtomicFile(const std::string& name) : name_(name), path_(vpath::resolve(name)), tmp_(path_ + ".XXXXXX") {
-    const int fd = ::mkstemp(tmp_.data());
-    if (fd < 0) throw EFOpenError("Cannot create file \"" + name + "\". " + vpath::osErrorText(errno));
+    fd_ = ::mkstemp(tmp_.data());
+    if (fd_ < 0) throw EFOpenError("Cannot create file \"" + name + "\". " + vpath::osErrorText(errno));
     // The new file keeps the old one's permissions (mkstemp makes it private).
     struct stat old {};
     if (::stat(path_.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd_, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    f_ = ::fdopen(fd, "wb");
-    if (!f_) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(tmp_.c_str());
-        throw EFOpenError("Cannot create file \"" + name + "\". " + vpath::osErrorText(err));
+        ::fchmod(fd_, 0666 & ~mask);
     }
 }
 
 AtomicFile::~AtomicFile() {
-    if (f_) {
-        std::fclose(f_);
+    if (fd_ >= 0) {
+        ::close(fd_);
         ::unlink(tmp_.c_str());
     }
 }
 
 void AtomicFile::fail(const std::string& what) {
     const int err = errno;
-    if (f_) std::fclose(f_);
-    f_ = nullptr;
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     ::unlink(tmp_.c_str());
     throw EInOutError(what + " \"" + name_ + "\". " + vpath::osErrorText(err));
 }
 
 void AtomicFile::write(std::string_view bytes) {
-    if (!f_) throw EInOutError("Write error in \"" + name_ + "\".");
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) fail("Write error in");
+    if (fd_ < 0) throw EInOutError("Write error in \"" + name_ + "\".");
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = EIO;
+            fail("Write error in");
+        }
+        bytes.remove_prefix(static_cast<size_t>(put));
+    }
 }
 
 void AtomicFile::commit() {
-    if (!f_) throw EInOutError("Write error in \"" + name_ + "\".");
-    if (std::fflush(f_) != 0) fail("Write error in");
-    if (std::fclose(std::exchange(f_, nullptr)) != 0) fail("Write error in");
-    if (::rename(tmp_.c_str(), path_.c_str()) != 0) fail("Cannot create file");
+    if (fd_ < 0) throw EInOutError("Write error in \"" + name_ + "\".");
+    if (::close(std::exchange(fd_, -1)) != 0) fail("Write error in");
+    const bool renamed = ::rename(tmp_.c_str(), path_.c_str()) == 0;
+    vpath::noteFileChange();
+    if (!renamed) fail("Cannot create file");
 }
 
 void writeAll(const std::string& name, std::string_view bytes) {

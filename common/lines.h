@@ -1,7 +1,6 @@
 // Line lists: files are read and written whole as Windows-1252 lines. A line
 // ends at CR LF, LF or CR when read; lines are written with CR LF.
 #pragma once
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +44,7 @@ public:
 private:
     [[noreturn]] void fail(const std::string& what);
     std::string name_, path_, tmp_;
-    std::FILE* f_ = nullptr;
+    int fd_ = -1;
 };
 
 // Index of the first line equal to s, -1 when none.

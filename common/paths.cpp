@@ -22,6 +22,13 @@ std::string lowerUtf8(const std::string& s) {
 
 }  // namespace
 
+namespace {
+unsigned g_fileChanges = 0;
+}  // namespace
+
+unsigned fileChanges() { return g_fileChanges; }
+void noteFileChange() { ++g_fileChanges; }
+
 std::string exactPath(const std::string& name) { return vtext::toUtf8(vstr::replaceAll(name, "\\", "/")); }
 
 std::string resolve(const std::string& name) {

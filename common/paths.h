@@ -30,6 +30,11 @@ std::string openErrorText(const std::string& name, int err = 2 /* ENOENT */);
 // The system's text for an errno value.
 std::string osErrorText(int err);
 
+// Counts the files the program has written, replaced or removed: what was
+// seen of a file before the count moved may no longer hold.
+unsigned fileChanges();
+void noteFileChange();
+
 // The program folder's separator.
 inline constexpr char kSep = '/';
 

@@ -13,7 +13,6 @@
 #include "interpreter/screen_support.h"
 #include "interpreter/words.h"
 #include "platform/app.h"
-#include "platform/picture_cache.h"
 #include "player/form1.h"
 #include "player/form10.h"
 #include "player/links.h"
@@ -74,8 +73,6 @@ TForm3::Flow TForm3::DoDisplay() {
     const int y = num(Prm4, "0", 0);
 
     if (vscreen::isPictureName(Prm1)) {
-        // The picture is looked for once: the check's look serves its load.
-        const vpicture::LookScope look;
         if (!vscreen::pictureExists(Prm1)) {
             TraceLine += Prm1 + W(" <--- arquivo inexistente!");
             return Flow::Done;

@@ -2,7 +2,7 @@
 
 #include "common/paths.h"
 #include "common/text.h"
-#include "platform/picture_cache.h"
+#include "platform/file_looks.h"
 #include "player/form1.h"
 
 namespace vscreen {
@@ -19,7 +19,7 @@ void addMessageLine(const std::string& text) {
 
 bool pictureExists(const std::string& file) {
     const std::string& folder = Form1->ImageDir;
-    return !file.empty() && vpicture::insideKept(folder, file) && vpicture::fileHere(folder + file);
+    return !file.empty() && vlook::inside(folder, file) && vlook::fileHere(folder + file);
 }
 
 void convertMarkers(std::string& text, bool section) {

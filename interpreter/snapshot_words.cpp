@@ -33,7 +33,9 @@ void TForm3::SaveBitmapAsJpeg(const std::string& FileName, const Bitmap& Picture
         throw;
     }
     const std::string from = vpath::resolve(tmp);
-    if (std::rename(from.c_str(), vpath::resolve(file).c_str()) != 0) {
+    const bool renamed = std::rename(from.c_str(), vpath::resolve(file).c_str()) == 0;
+    vpath::noteFileChange();
+    if (!renamed) {
         std::remove(from.c_str());
         throw EFOpenError("Cannot create file \"" + name + "\"");
     }

@@ -1,9 +1,11 @@
 #include "platform/app.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -51,7 +53,19 @@ bool checkResponsive() {
 
 long long msSinceEventPass() { return eventClock().elapsed(); }
 
-unsigned eventPasses() { return g_eventPasses; }
+unsigned eventPasses() {
+    // The main loop waiting for input is a pass too: nothing learnt before a
+    // user's action may serve what that action starts.
+    static QPointer<QAbstractEventDispatcher> watched;
+    QCoreApplication* app = QCoreApplication::instance();
+    QAbstractEventDispatcher* now =
+        app && QThread::currentThread() == app->thread() ? QAbstractEventDispatcher::instance() : nullptr;
+    if (now && now != watched) {
+        watched = now;
+        QObject::connect(now, &QAbstractEventDispatcher::aboutToBlock, now, [] { ++g_eventPasses; });
+    }
+    return g_eventPasses;
+}
 
 void reportError(const std::string& message) {
     if (g_sink) {

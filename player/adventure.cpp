@@ -12,6 +12,7 @@
 #include "common/strutil.h"
 #include "common/text.h"
 #include "platform/app.h"
+#include "platform/file_looks.h"
 #include "platform/webview.h"
 #include "player/form1.h"
 #include "tools/form2.h"
@@ -69,6 +70,7 @@ void TForm1::LoadAdventure(const std::string& name) {
     // Every file is read, every number converted and checked and every picture
     // loaded before anything changes: a failed open leaves the open adventure,
     // and what is later saved of it, as it was.
+    vlook::forget();
     const std::string dir = ExeDir + name + vpath::kSep;
     const std::string base = dir + name;
     OpenSettings s;

@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "platform/app.h"
+#include "platform/file_looks.h"
 #include "platform/gif.h"
 #include "platform/jpeg.h"
 #include "platform/picture_cache.h"
@@ -30,7 +31,7 @@ void ignoringErrors(const std::function<void()>& load) {
 // inside it; one that leads out is a file that cannot be opened.
 void loadByExtension(const std::string& folder, const std::string& file, Bitmap& bitmap, bool pngIntoNewBitmap) {
     const std::string name = folder + file;
-    const bool allowed = folder.empty() || vpicture::insideKept(folder, file);
+    const bool allowed = folder.empty() || vlook::inside(folder, file);
     if (contains(file, ".png")) {
         if (!allowed) throw EFOpenError("Error Opening File " + name + "!");
         if (pngIntoNewBitmap) {

@@ -13,6 +13,7 @@
 #include "common/text.h"
 #include "interpreter/form3.h"
 #include "platform/app.h"
+#include "platform/file_looks.h"
 #include "platform/video.h"
 #include "player/floating.h"
 #include "player/form1.h"
@@ -28,7 +29,7 @@ std::string TForm1::ScriptFileName(const std::string& name) const {
 bool TForm1::ScriptExists(const std::string& name) const {
     // A name that leads out of the adventure folder names no script of it.
     const std::string file = ScriptFileName(name);
-    return vpath::isInside(AdvDir, file) && vpath::fileExists(AdvDir + file);
+    return vlook::inside(AdvDir, file) && vlook::fileHere(AdvDir + file);
 }
 
 void TForm1::LoadScrambledScript(const std::string& name, Lines& lines) {
@@ -41,7 +42,7 @@ bool TForm1::LoadScript(const std::string& name, Lines& lines) {
     if (Setting(SL::ScriptForm) == "x")
         LoadScrambledScript(name, lines);
     else
-        lines = vlines::load(vpath::inside(AdvDir, name + ".scp"));
+        lines = vlines::load(AdvDir + name + ".scp");  // found inside the folder just now
     return true;
 }
 
@@ -61,6 +62,8 @@ void TForm1::RunScript(std::string name, int startLine) {
     // A pause script starts as a fresh run of its own; it is looped here, not
     // called, so that a pause that sets itself again does not grow the stack.
     for (;;) {
+        // A run sees the files as they are when it starts.
+        vlook::forget();
         VisorLabel.clear();
 
         if (Countdown > 0 && --Countdown == 0) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QString>
 #include <filesystem>
@@ -63,6 +64,42 @@ TEST(LineFiles, LineEndsAreReadInEveryFormAndWrittenAsCrLf) {
     vlines::save(d.path() + "x.txt", {"um", "", W("dois§")});
     EXPECT_EQ(vtest::readFile(d.path() + "x.txt"), "um\r\n\r\ndois\xA7\r\n");
     EXPECT_THROW(vlines::load(d.path() + "none.txt"), EFOpenError);
+}
+
+// Whole files come back byte for byte whatever their size, and a file written
+// in pieces keeps its old permissions and is complete or not there at all.
+TEST(LineFiles, FilesOfEverySizeAreReadAndWrittenWhole) {
+    vtest::TempDir d;
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300000}}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+        vlines::writeAll(d.path() + "f.bin", bytes);
+        EXPECT_EQ(vlines::readAll(d.path() + "f.bin"), bytes);
+    }
+    // A file whose size the system does not tell is read to its end.
+    EXPECT_NE(vlines::readAll("/proc/self/status").find("Pid:"), std::string::npos);
+
+    const std::string file = d.path() + "p.txt";
+    vlines::writeAll(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    {
+        vlines::AtomicFile f(file);
+        f.write("new ");
+        f.write("text");
+        EXPECT_EQ(vlines::readAll(file), "old");
+        f.commit();
+    }
+    EXPECT_EQ(vlines::readAll(file), "new text");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    {
+        vlines::AtomicFile dropped(file);
+        dropped.write("lost");
+    }
+    EXPECT_EQ(vlines::readAll(file), "new text");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), std::filesystem::directory_iterator()), 2);
 }
 
 TEST(Paths, BackslashesAndLetterCaseResolveToTheFileOnDisk) {

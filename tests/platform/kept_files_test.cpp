@@ -2,6 +2,8 @@
 // again once their file changes, and line files holding the same lines are not
 // written again.
 #include <gtest/gtest.h>
+#include <QEventLoop>
+#include <QTimer>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +13,7 @@
 #include "common/lines.h"
 #include "platform/app.h"
 #include "platform/bitmap.h"
-#include "platform/picture_cache.h"
+#include "platform/file_looks.h"
 #include "tests/support.h"
 
 namespace {
@@ -52,6 +54,7 @@ TEST(KeptPictures, AChangedFileIsReadAgain) {
     const ino_t before = inodeOf(file);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     ASSERT_EQ(inodeOf(file), before);
+    vapp::processMessages();
     EXPECT_EQ(loaded(file), kGreen);
 
     // Backslashes or another letter case still find the file.
@@ -63,6 +66,7 @@ TEST(KeptPictures, AChangedFileIsReadAgain) {
 
     // A file that is gone is an error, not the picture it once held.
     std::remove(file.c_str());
+    vapp::processMessages();
     Bitmap b;
     EXPECT_ANY_THROW(b.loadFromFile(file));
 }
@@ -78,53 +82,58 @@ TEST(KeptPictures, AFolderCheckIsMadeAgainAfterEventsAreProcessed) {
     ASSERT_EQ(::symlink((dir.path() + "out.bmp").c_str(), (b + "p.bmp").c_str()), 0);
     vapp::processMessages();
     // The same name in two folders has each folder's own answer.
-    EXPECT_TRUE(vpicture::insideKept(a, "p.bmp"));
-    EXPECT_FALSE(vpicture::insideKept(b, "p.bmp"));
-    EXPECT_TRUE(vpicture::insideKept(a, "p.bmp"));
+    EXPECT_TRUE(vlook::inside(a, "p.bmp"));
+    EXPECT_FALSE(vlook::inside(b, "p.bmp"));
+    EXPECT_TRUE(vlook::inside(a, "p.bmp"));
 
     ASSERT_EQ(::symlink((dir.path() + "out.bmp").c_str(), (a + "p.bmp").c_str()), 0);
     vapp::processMessages();
-    EXPECT_FALSE(vpicture::insideKept(a, "p.bmp"));
+    EXPECT_FALSE(vlook::inside(a, "p.bmp"));
 }
 
-// A picture found by the check of an instruction is not looked at again by the
-// load that follows at once; a look serves nothing beyond that load.
-TEST(KeptPictures, ALookServesOnlyTheLoadThatFollowsIt) {
+// A file found is looked at once in an event pass: another program's change
+// is seen from the next pass on, the program's own writes at once.
+TEST(KeptLooks, AFileFoundServesTheEventPassUntilTheProgramWrites) {
     vtest::TempDir dir;
     const std::string file = dir.path() + "p.bmp";
     writeBmp(file, kRed);
-    {
-        const vpicture::LookScope scope;
-        EXPECT_TRUE(vpicture::fileHere(file));
-        EXPECT_EQ(loaded(file), kRed);
-        // Used once: the next load looks again.
-        writeBmp(file, kBlue);
-        EXPECT_EQ(loaded(file), kBlue);
-    }
-    // Outside a scope nothing of a look is kept.
-    EXPECT_TRUE(vpicture::fileHere(file));
-    writeBmp(file, kGreen);
-    EXPECT_EQ(loaded(file), kGreen);
-    // A look no load used ends with its scope.
-    {
-        const vpicture::LookScope scope;
-        EXPECT_TRUE(vpicture::fileHere(file));
-    }
-    writeBmp(file, kRed);
+    writeBmp(dir.path() + "q.bmp", kGreen);
+    const std::string green = vtest::readFile(dir.path() + "q.bmp");
+    vapp::processMessages();
+    EXPECT_TRUE(vlook::fileHere(file));
     EXPECT_EQ(loaded(file), kRed);
-    // Events processed between the look and the load: the load looks again.
-    {
-        const vpicture::LookScope scope;
-        EXPECT_TRUE(vpicture::fileHere(file));
-        writeBmp(file, kBlue);
-        vapp::processMessages();
-        EXPECT_EQ(loaded(file), kBlue);
-    }
+
+    // Rewritten in place by another program: the same pass still sees the look.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << green;
+    EXPECT_EQ(loaded(file), kRed);
+    vapp::processMessages();
+    EXPECT_EQ(loaded(file), kGreen);
+
+    // Written by the program itself: seen at once.
+    writeBmp(file, kBlue);
+    EXPECT_EQ(loaded(file), kBlue);
+
+    // A missing file is not kept: one made in the same pass is found.
+    const std::string late = dir.path() + "r.bmp";
+    EXPECT_FALSE(vlook::fileHere(late));
+    std::ofstream(late, std::ios::binary) << green;
+    EXPECT_TRUE(vlook::fileHere(late));
+
     // As vpath::fileExists: another letter case is found; a folder or nothing is not a file.
-    EXPECT_TRUE(vpicture::fileHere(dir.path() + "P.BMP"));
-    EXPECT_FALSE(vpicture::fileHere(dir.path() + "q.bmp"));
-    EXPECT_FALSE(vpicture::fileHere(dir.path()));
-    EXPECT_FALSE(vpicture::fileHere(""));
+    EXPECT_TRUE(vlook::fileHere(dir.path() + "P.BMP"));
+    EXPECT_FALSE(vlook::fileHere(dir.path() + "s.bmp"));
+    EXPECT_FALSE(vlook::fileHere(dir.path()));
+    EXPECT_FALSE(vlook::fileHere(""));
+}
+
+// The main loop waiting for the user's next action ends a pass: nothing kept
+// from one command serves the next.
+TEST(KeptLooks, WaitingForInputEndsAPass) {
+    const unsigned before = vapp::eventPasses();
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_NE(vapp::eventPasses(), before);
 }
 
 TEST(KeptLineFiles, SameLinesLeaveTheFileAloneAndOtherLinesReplaceIt) {
