@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "common/errors.h"
@@ -60,6 +61,7 @@ struct ResolvedFont {
     FontSpec face;
     QFont font;
     QFontMetrics metrics;
+    int height, ascent;  // the metrics' own, asked for once
     std::unordered_map<std::string, int> widths;
 
     int width(const std::string& text) {
@@ -118,7 +120,8 @@ ResolvedFont& resolved(const FontSpec& f) {
     }
     if (kept.size() == kKept) kept.pop_back();
     QFont q = toQFont(f);
-    kept.insert(kept.begin(), std::make_unique<ResolvedFont>(ResolvedFont{f, q, QFontMetrics(q), {}, {}}));
+    const QFontMetrics m(q);
+    kept.insert(kept.begin(), std::make_unique<ResolvedFont>(ResolvedFont{f, q, m, m.height(), m.ascent(), {}, {}}));
     return *kept.front();
 }
 }  // namespace
@@ -160,6 +163,7 @@ Bitmap::Bitmap(const Bitmap& o)
 }
 Bitmap& Bitmap::operator=(const Bitmap& o) {
     if (this != &o) {
+        canvas_.endRun();
         img_ = o.img_;
         pixelFormat = o.pixelFormat;
         Transparent = o.Transparent;
@@ -172,6 +176,7 @@ void Bitmap::setSize(int w, int h) {
     w = std::max(0, w);
     h = std::max(0, h);
     if (w == width() && h == height() && !img_.isNull()) return;
+    canvas_.endRun();
     QImage n = makeImage(w, h);
     if (!img_.isNull() && w > 0 && h > 0) {
         QPainter p(&n);
@@ -187,12 +192,19 @@ QImage asScreenImage(const QImage& img) {
     return out;
 }
 
-void Bitmap::setImage(const QImage& img) { img_ = asScreenImage(img); }
+void Bitmap::setImage(const QImage& img) {
+    canvas_.endRun();
+    img_ = asScreenImage(img);
+}
 
-void Bitmap::clear() { img_ = QImage(); }
+void Bitmap::clear() {
+    canvas_.endRun();
+    img_ = QImage();
+}
 
 void Bitmap::fill(TColor c) {
     if (img_.isNull()) return;
+    canvas_.endRun();
     // A picture shared with a shown surface gets pixels of its own without
     // copying the ones about to be covered.
     if (!img_.isDetached() && isPlainSurface(img_)) img_ = makeImage(img_.width(), img_.height());
@@ -277,7 +289,8 @@ void Canvas::fillRect(int x1, int y1, int x2, int y2) {
 
 void Canvas::lineTo(int x, int y) {
     if (!bmp_.empty()) {
-        QPainter p(&bmp_.image());
+        std::optional<QPainter> own;
+        QPainter& p = run_ ? *run_ : own.emplace(&bmp_.image());
         setupPainter(p);
         p.drawLine(PenX, PenY, x, y);
     }
@@ -310,29 +323,44 @@ void Canvas::textOut(int x, int y, const std::string& text) {
         PenY = y;
         return;
     }
-    QPainter p(&bmp_.image());
+    std::optional<QPainter> own;
+    QPainter& p = run_ ? *run_ : own.emplace(&bmp_.image());
     ResolvedFont& rf = resolved(Font);
     p.setFont(rf.font);
-    const QFontMetrics& fm = rf.metrics;
-    QRect r(x, y, rf.width(text), fm.height());
+    QRect r(x, y, rf.width(text), rf.height);
     if (!BrushClear) p.fillRect(r, toQColor(BrushColor));
     p.setPen(toQColor(Font.Color));
     // The line's own ascent is taken off so that the baseline falls where the
     // painter puts a text written at (x, y + ascent): the same pixels.
     if (const QTextLayout* shaped = rf.layout(text)) {
-        if (shaped->lineCount() > 0) shaped->draw(&p, QPointF(x, y + fm.ascent() - shaped->lineAt(0).ascent()));
+        if (shaped->lineCount() > 0) shaped->draw(&p, QPointF(x, y + rf.ascent - shaped->lineAt(0).ascent()));
     } else {
-        p.drawText(x, y + fm.ascent(), vtext::toQ(text));
+        p.drawText(x, y + rf.ascent, vtext::toQ(text));
     }
     PenX = x + r.width();
     PenY = y;
+}
+
+Canvas::TextRun::TextRun(Canvas& c) : c_(c) {
+    if (c.run_ || c.bmp_.empty()) return;
+    painter_ = std::make_unique<QPainter>(&c.bmp_.image());
+    c.run_ = painter_.get();
+}
+
+Canvas::TextRun::~TextRun() {
+    if (painter_ && c_.run_ == painter_.get()) c_.run_ = nullptr;
+}
+
+void Canvas::endRun() {
+    if (run_) run_->end();
+    run_ = nullptr;
 }
 
 int Canvas::textWidth(const std::string& text) const {
     return resolved(Font).width(text);
 }
 
-int Canvas::textHeight(const std::string&) const { return resolved(Font).metrics.height(); }
+int Canvas::textHeight(const std::string&) const { return resolved(Font).height; }
 
 void Canvas::copyRect(int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh) {
     if (bmp_.empty() || src.empty()) return;

@@ -3,6 +3,7 @@
 // by one instruction is there for the next.
 #pragma once
 #include <QImage>
+#include <memory>
 #include <string>
 
 #include "common/colour.h"
@@ -61,9 +62,28 @@ public:
     // Draws src at (x, y); with transparent set, pixels of the transparent colour are skipped.
     void draw(int x, int y, const Bitmap& src);
 
+    // While a TextRun is open, the texts and lines drawn on this canvas share
+    // one painter: a text box draws word by word, and opening a painter costs
+    // more than drawing a word. Nothing else may draw on the bitmap meanwhile;
+    // a change of the bitmap's picture ends the sharing.
+    class TextRun {
+    public:
+        explicit TextRun(Canvas& c);
+        ~TextRun();
+        TextRun(const TextRun&) = delete;
+        TextRun& operator=(const TextRun&) = delete;
+
+    private:
+        Canvas& c_;
+        std::unique_ptr<QPainter> painter_;
+    };
+
 private:
+    friend class Bitmap;
     void setupPainter(QPainter& p) const;
+    void endRun();
     Bitmap& bmp_;
+    QPainter* run_ = nullptr;
 };
 
 class Bitmap {

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QTextBlock>
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -315,6 +316,10 @@ void drawTextBox(TForm1& f, TextSurface s, std::string text, std::string textCol
     const int u = fontSize / 2 + fontSize - 1 + f.TextUnderlineOffset;
     const std::string section(1, kSection);
 
+    // The words share one painter; the page buffer grows between words, so it
+    // draws each word on its own.
+    std::optional<Canvas::TextRun> run;
+    if (s.draw && !s.page) run.emplace(out);
     int cx = 0, cy = 0;
     for (Word& w : splitWords(text)) {
         if (surface.textWidth(w.measured) + cx > W) {

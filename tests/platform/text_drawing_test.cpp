@@ -64,3 +64,42 @@ TEST(TextDrawing, AWordDrawnAgainHasThePaintersPixels) {
         }
     }
 }
+
+// Words and lines drawn while they share one painter have the pixels they
+// have drawn one by one; a new picture for the bitmap ends the sharing, and
+// what is drawn afterwards lands on the new picture.
+TEST(TextDrawing, WordsSharingAPainterHaveTheirOwnPixels) {
+    auto draw = [](Bitmap& b) {
+        Canvas& c = b.canvas();
+        c.Font = makeFont("Arial", 12, 0x2040C0, false, false, false);
+        c.BrushColor = 0xE0F0F0;
+        int x = 2;
+        for (const char* word : {"Uma ", "sala ", "empoeirada"}) {
+            c.BrushClear = x > 40;
+            c.textOut(x, 4, word);
+            c.PenColor = 0x0000FF;
+            c.moveTo(x, 20);
+            c.lineTo(x + c.textWidth(word), 20);
+            c.Font.Color = 0x008000;
+            x += c.textWidth(word);
+        }
+    };
+    Bitmap alone(160, 30), shared(160, 30);
+    draw(alone);
+    {
+        const Canvas::TextRun run(shared.canvas());
+        draw(shared);
+    }
+    EXPECT_TRUE(shared.image() == alone.image());
+
+    Bitmap grown(40, 20), want(60, 20);
+    {
+        const Canvas::TextRun run(grown.canvas());
+        grown.canvas().textOut(0, 0, "a");
+        grown.setSize(60, 20);
+        grown.canvas().textOut(30, 0, "b");
+    }
+    want.canvas().textOut(0, 0, "a");
+    want.canvas().textOut(30, 0, "b");
+    EXPECT_TRUE(grown.image() == want.image());
+}
