@@ -53,7 +53,11 @@ struct Descriptor {
 }  // namespace
 
 std::string readAll(const std::string& name) {
-    const Descriptor f{::open(vpath::resolve(name).c_str(), O_RDONLY | O_CLOEXEC)};
+    // The name as written is tried first: it is nearly always exact, and
+    // resolving it would look at the file once more.
+    Descriptor f{::open(vpath::exactPath(name).c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        f.fd = ::open(vpath::resolve(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (f.fd < 0) throw EFOpenError(vpath::openErrorText(name, errno));
     auto readError = [&name] { return EInOutError("Read error in \"" + name + "\". " + vpath::osErrorText(errno)); };
     // Sized by the file's own size, so that a whole file comes in one read; a
@@ -84,12 +88,21 @@ std::string readAll(const std::string& name) {
     return data;
 }
 
-AtomicFile::AtomicFile(const std::string& name) : name_(name), path_(vpath::resolve(name)), tmp_(path_ + ".XXXXXX") {
+AtomicFile::AtomicFile(const std::string& name) : name_(name) {
+    // An existing file is nearly always named exactly; its look also gives the
+    // permissions the new file keeps.
+    struct stat old {};
+    path_ = vpath::exactPath(name);
+    bool existed = !path_.empty() && ::stat(path_.c_str(), &old) == 0;
+    if (!existed) {
+        path_ = vpath::resolve(name);
+        existed = ::stat(path_.c_str(), &old) == 0;
+    }
+    tmp_ = path_ + ".XXXXXX";
     fd_ = ::mkstemp(tmp_.data());
     if (fd_ < 0) throw EFOpenError("Cannot create file \"" + name + "\". " + vpath::osErrorText(errno));
     // The new file keeps the old one's permissions (mkstemp makes it private).
-    struct stat old {};
-    if (::stat(path_.c_str(), &old) == 0) {
+    if (existed) {
         ::fchmod(fd_, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);

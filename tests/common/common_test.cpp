@@ -100,6 +100,13 @@ TEST(LineFiles, FilesOfEverySizeAreReadAndWrittenWhole) {
     }
     EXPECT_EQ(vlines::readAll(file), "new text");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), std::filesystem::directory_iterator()), 2);
+
+    // Named in another letter case: the file there is read and replaced, keeping its permissions.
+    vlines::writeAll(d.path() + "P.TXT", "other case");
+    EXPECT_EQ(vlines::readAll(d.path() + "p.TXT"), "other case");
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), std::filesystem::directory_iterator()), 2);
 }
 
 TEST(Paths, BackslashesAndLetterCaseResolveToTheFileOnDisk) {
