@@ -193,6 +193,7 @@ TForm3::Flow TForm3::DoLinkScreen() {
                 setLinkFont(c, vcolour::fromText(f.LinkColor));
                 slot.Width = c.textWidth(text);
                 slot.Height = c.textHeight(text);
+                const Canvas::TextRun run(c);  // the text and its line share a painter
                 c.textOut(x, y, text);
                 underline(c, slot);
             }
