@@ -20,10 +20,8 @@ std::string lowerUtf8(const std::string& s) {
     return vtext::toQ(vtext::fromUtf8(s)).toLower().toUtf8().toStdString();
 }
 
-}  // namespace
-
-namespace {
 unsigned g_fileChanges = 0;
+
 }  // namespace
 
 unsigned fileChanges() { return g_fileChanges; }

@@ -10,7 +10,8 @@
 namespace vlook {
 namespace {
 
-// Kept answers hold while no event was processed and no file was written.
+// Kept answers hold while no event was processed, no file was written and
+// nothing asked to forget them.
 struct Moment {
     unsigned pass = ~0u;
     unsigned changes = ~0u;
