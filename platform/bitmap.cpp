@@ -281,6 +281,7 @@ int reach(int v) { return std::clamp(v, -kReach, kReach); }
 }  // namespace
 
 void Canvas::fillRect(int x1, int y1, int x2, int y2) {
+    endRun();  // a painter of its own, never beside the shared one
     if (bmp_.empty() || BrushClear) return;
     x1 = reach(x1), y1 = reach(y1), x2 = reach(x2), y2 = reach(y2);
     QPainter p(&bmp_.image());
@@ -299,6 +300,7 @@ void Canvas::lineTo(int x, int y) {
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2) {
+    endRun();  // a painter of its own, never beside the shared one
     if (bmp_.empty()) return;
     x1 = reach(x1), y1 = reach(y1), x2 = reach(x2), y2 = reach(y2);
     QPainter p(&bmp_.image());
@@ -307,6 +309,7 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::ellipse(int x1, int y1, int x2, int y2) {
+    endRun();  // a painter of its own, never beside the shared one
     if (bmp_.empty()) return;
     x1 = reach(x1), y1 = reach(y1), x2 = reach(x2), y2 = reach(y2);
     QPainter p(&bmp_.image());
@@ -363,6 +366,7 @@ int Canvas::textWidth(const std::string& text) const {
 int Canvas::textHeight(const std::string&) const { return resolved(Font).height; }
 
 void Canvas::copyRect(int dx, int dy, int dw, int dh, const Bitmap& src, int sx, int sy, int sw, int sh) {
+    endRun();  // a painter of its own, never beside the shared one
     if (bmp_.empty() || src.empty()) return;
     QPainter p(&bmp_.image());
     p.drawImage(QRect(reach(dx), reach(dy), reach(dw), reach(dh)), src.image(),
@@ -370,6 +374,7 @@ void Canvas::copyRect(int dx, int dy, int dw, int dh, const Bitmap& src, int sx,
 }
 
 void Canvas::draw(int x, int y, const Bitmap& src) {
+    endRun();  // a painter of its own, never beside the shared one
     if (bmp_.empty() || src.empty()) return;
     QImage& dst = bmp_.image();
     // Wholly off the surface: nothing to draw (and no sum below can overflow).

@@ -64,8 +64,8 @@ public:
 
     // While a TextRun is open, the texts and lines drawn on this canvas share
     // one painter: a text box draws word by word, and opening a painter costs
-    // more than drawing a word. Nothing else may draw on the bitmap meanwhile;
-    // a change of the bitmap's picture ends the sharing.
+    // more than drawing a word. Any other drawing on the canvas, and a change
+    // of the bitmap's picture, ends the sharing.
     class TextRun {
     public:
         explicit TextRun(Canvas& c);

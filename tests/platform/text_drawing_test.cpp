@@ -102,4 +102,18 @@ TEST(TextDrawing, WordsSharingAPainterHaveTheirOwnPixels) {
     want.canvas().textOut(0, 0, "a");
     want.canvas().textOut(30, 0, "b");
     EXPECT_TRUE(grown.image() == want.image());
+
+    // Other drawing inside a run is drawn, and so are the words after it.
+    Bitmap mixed(60, 20), plain(60, 20);
+    for (Bitmap* b : {&mixed, &plain}) b->canvas().BrushColor = 0x00C0FF;
+    {
+        const Canvas::TextRun run(mixed.canvas());
+        mixed.canvas().textOut(0, 0, "a");
+        mixed.canvas().fillRect(20, 0, 40, 20);
+        mixed.canvas().textOut(40, 0, "b");
+    }
+    plain.canvas().textOut(0, 0, "a");
+    plain.canvas().fillRect(20, 0, 40, 20);
+    plain.canvas().textOut(40, 0, "b");
+    EXPECT_TRUE(mixed.image() == plain.image());
 }
